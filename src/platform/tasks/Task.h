@@ -1,0 +1,334 @@
+#pragma once
+// Task<T>: a hot C++20 coroutine (its body runs on the caller up to the first suspension) whose
+// outcome lives in shared state, so a task may be awaited, polled or dropped.
+//
+// Resumption contract: `co_await task` captures SynchronizationContext::Current(). When the task
+// completes, the awaiter resumes inline if nothing was captured or if the completing thread is
+// on the captured context; otherwise the resumption is posted to the captured context.
+// Completion (a coroutine's end or a TaskCompletionSource) runs continuations synchronously on the
+// completing thread.
+//
+// Reading Result() of a faulted task throws AggregateException around the failure; `co_await`
+// rethrows the failure itself.
+#include <condition_variable>
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/base/Exception.h"
+#include "platform/tasks/SynchronizationContext.h"
+#include "platform/tasks/ThreadPool.h"
+#include "platform/tasks/Timers.h"
+
+namespace Platform {
+
+template <class T = void>
+class Task;
+template <class T = void>
+class TaskCompletionSource;
+
+namespace detail {
+
+template <class T>
+using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+
+template <class T>
+class TaskState {
+public:
+    bool IsDone() const {
+        std::lock_guard lock(_mutex);
+        return _done;
+    }
+    // Completes once; later attempts return false and change nothing.
+    bool TryComplete(std::optional<Stored<T>> value, std::exception_ptr error) {
+        std::vector<std::function<void()>> run;
+        {
+            std::lock_guard lock(_mutex);
+            if (_done) return false;
+            _done = true;
+            _value = std::move(value);
+            _error = std::move(error);
+            run.swap(_continuations);
+        }
+        _cv.notify_all();
+        for (auto& c : run) c();
+        return true;
+    }
+    // Runs c on completion (at once, on this thread, when already complete).
+    void OnComplete(std::function<void()> c) {
+        {
+            std::lock_guard lock(_mutex);
+            if (!_done) {
+                _continuations.push_back(std::move(c));
+                return;
+            }
+        }
+        c();
+    }
+    // Adds c unless already complete; false means the caller must go on by itself.
+    bool TryAddContinuation(std::function<void()> c) {
+        std::lock_guard lock(_mutex);
+        if (_done) return false;
+        _continuations.push_back(std::move(c));
+        return true;
+    }
+    void Wait() const {
+        std::unique_lock lock(_mutex);
+        _cv.wait(lock, [this] { return _done; });
+    }
+    // Only valid once done.
+    const std::exception_ptr& Error() const { return _error; }
+    const Stored<T>& Value() const { return *_value; }
+    Stored<T>& Value() { return *_value; }
+
+    // Staged by a coroutine before its frame ends; published by TryComplete.
+    std::optional<Stored<T>> pendingValue;
+    std::exception_ptr pendingError;
+
+private:
+    mutable std::mutex _mutex;
+    mutable std::condition_variable _cv;
+    bool _done = false;
+    std::optional<Stored<T>> _value;
+    std::exception_ptr _error;
+    std::vector<std::function<void()>> _continuations;
+};
+
+template <class T>
+struct PromiseBase {
+    std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
+
+    std::suspend_never initial_suspend() noexcept { return {}; }
+    struct FinalAwaiter {
+        bool await_ready() noexcept { return false; }
+        template <class P>
+        void await_suspend(std::coroutine_handle<P> h) noexcept {
+            // Locals are gone by now; drop the frame first so continuations see a finished body.
+            auto s = h.promise().state;
+            h.destroy();
+            s->TryComplete(std::move(s->pendingValue), std::move(s->pendingError));
+        }
+        void await_resume() noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void unhandled_exception() noexcept { state->pendingError = std::current_exception(); }
+};
+
+template <class T>
+struct Promise : PromiseBase<T> {
+    Task<T> get_return_object();
+    template <class U>
+    void return_value(U&& v) {
+        this->state->pendingValue.emplace(std::forward<U>(v));
+    }
+};
+
+template <>
+struct Promise<void> : PromiseBase<void> {
+    Task<void> get_return_object();
+    void return_void() { this->state->pendingValue.emplace(); }
+};
+
+template <class T>
+struct Awaiter {
+    std::shared_ptr<TaskState<T>> state;
+    bool await_ready() const { return state->IsDone(); }
+    bool await_suspend(std::coroutine_handle<> h) {
+        SynchronizationContext* captured = SynchronizationContext::Current();
+        return state->TryAddContinuation([h, captured] {
+            if (!captured || SynchronizationContext::Current() == captured)
+                h.resume();
+            else
+                captured->Post([h] { h.resume(); });
+        });
+    }
+    T await_resume() {
+        if (state->Error()) std::rethrow_exception(state->Error());
+        if constexpr (!std::is_void_v<T>) return state->Value();
+    }
+};
+
+}  // namespace detail
+
+template <class T>
+class Task {
+public:
+    using promise_type = detail::Promise<T>;
+    using ValueType = T;
+
+    Task() = default;  // an invalid task; IsValid() is false
+    explicit Task(std::shared_ptr<detail::TaskState<T>> state) : _state(std::move(state)) {}
+
+    bool IsValid() const { return static_cast<bool>(_state); }
+    bool IsCompleted() const { return _state->IsDone(); }
+    bool IsFaulted() const { return _state->IsDone() && _state->Error() != nullptr; }
+    bool IsCompletedSuccessfully() const { return _state->IsDone() && !_state->Error(); }
+    // The failure itself (not wrapped), or null.
+    std::exception_ptr Exception() const { return _state->IsDone() ? _state->Error() : nullptr; }
+
+    // Blocks until complete. Never call on the thread that must complete it.
+    void Wait() const { _state->Wait(); }
+
+    // The result; blocks until complete. A faulted task throws AggregateException.
+    decltype(auto) Result() const {
+        _state->Wait();
+        if (_state->Error()) throw AggregateException(_state->Error());
+        if constexpr (!std::is_void_v<T>) return static_cast<const T&>(_state->Value());
+    }
+    // Rethrows the failure itself; returns the result otherwise.
+    decltype(auto) GetResult() const {
+        _state->Wait();
+        if (_state->Error()) std::rethrow_exception(_state->Error());
+        if constexpr (!std::is_void_v<T>) return static_cast<const T&>(_state->Value());
+    }
+
+    detail::Awaiter<T> operator co_await() const { return {_state}; }
+
+    // Runs f(antecedent) on the thread pool once this task completes; the returned task carries
+    // f's result or failure.
+    template <class F>
+    auto ContinueWith(F f) const -> Task<std::invoke_result_t<F, Task<T>>>;
+
+    // Runs c on the completing thread when done (at once when already done).
+    void OnCompleted(std::function<void()> c) const { _state->OnComplete(std::move(c)); }
+
+    static Task FromException(std::exception_ptr e) {
+        auto s = std::make_shared<detail::TaskState<T>>();
+        s->TryComplete(std::nullopt, std::move(e));
+        return Task(std::move(s));
+    }
+    template <class E>
+    static Task FromException(E e) {
+        return FromException(std::make_exception_ptr(std::move(e)));
+    }
+
+    const std::shared_ptr<detail::TaskState<T>>& State() const { return _state; }
+    bool operator==(const Task& o) const { return _state == o._state; }
+
+private:
+    std::shared_ptr<detail::TaskState<T>> _state;
+};
+
+template <class T>
+Task<T> detail::Promise<T>::get_return_object() {
+    return Task<T>(this->state);
+}
+inline Task<void> detail::Promise<void>::get_return_object() { return Task<void>(this->state); }
+
+template <class T>
+class TaskCompletionSource {
+public:
+    TaskCompletionSource() : _state(std::make_shared<detail::TaskState<T>>()) {}
+
+    Task<T> GetTask() const { return Task<T>(_state); }
+
+    template <class U = T>
+        requires(!std::is_void_v<U>)
+    bool TrySetResult(U value) {
+        return _state->TryComplete(std::optional<detail::Stored<T>>(std::move(value)), nullptr);
+    }
+    bool TrySetResult()
+        requires std::is_void_v<T>
+    {
+        return _state->TryComplete(std::optional<detail::Stored<T>>(std::monostate{}), nullptr);
+    }
+    bool TrySetException(std::exception_ptr e) { return _state->TryComplete(std::nullopt, std::move(e)); }
+
+    template <class... A>
+    void SetResult(A&&... a) {
+        if (!TrySetResult(std::forward<A>(a)...))
+            throw InvalidOperationException("An attempt was made to transition a task to a final state when it had already completed.");
+    }
+    void SetException(std::exception_ptr e) {
+        if (!TrySetException(std::move(e)))
+            throw InvalidOperationException("An attempt was made to transition a task to a final state when it had already completed.");
+    }
+
+private:
+    std::shared_ptr<detail::TaskState<T>> _state;
+};
+
+template <class T>
+Task<T> FromResult(T value) {
+    TaskCompletionSource<T> tcs;
+    tcs.TrySetResult(std::move(value));
+    return tcs.GetTask();
+}
+
+inline Task<void> CompletedTask() {
+    TaskCompletionSource<void> tcs;
+    tcs.TrySetResult();
+    return tcs.GetTask();
+}
+
+template <class T>
+template <class F>
+auto Task<T>::ContinueWith(F f) const -> Task<std::invoke_result_t<F, Task<T>>> {
+    using R = std::invoke_result_t<F, Task<T>>;
+    TaskCompletionSource<R> tcs;
+    Task<T> self = *this;
+    _state->OnComplete([tcs, self, f = std::move(f)]() mutable {
+        ThreadPool::Default().Post([tcs, self, f = std::move(f)]() mutable {
+            try {
+                if constexpr (std::is_void_v<R>) {
+                    f(self);
+                    tcs.TrySetResult();
+                } else {
+                    tcs.TrySetResult(f(self));
+                }
+            } catch (...) {
+                tcs.TrySetException(std::current_exception());
+            }
+        });
+    });
+    return tcs.GetTask();
+}
+
+// Completes after delayMs on the current timer service (on its timer thread).
+Task<void> Delay(int64_t delayMs);
+
+// Completes with the first of the tasks to complete (the earliest in the list when several
+// already are).
+template <class T>
+Task<Task<T>> WhenAny(std::vector<Task<T>> tasks) {
+    TaskCompletionSource<Task<T>> tcs;
+    if (tasks.empty()) {
+        tcs.TrySetException(std::make_exception_ptr(ArgumentException("The tasks argument contains no tasks.")));
+        return tcs.GetTask();
+    }
+    for (auto& t : tasks) t.OnCompleted([tcs, t]() mutable { tcs.TrySetResult(t); });
+    return tcs.GetTask();
+}
+
+// Runs f on the thread pool and returns its outcome as a task.
+template <class F>
+auto Run(F f) -> Task<std::invoke_result_t<F>> {
+    using R = std::invoke_result_t<F>;
+    TaskCompletionSource<R> tcs;
+    ThreadPool::Default().Post([tcs, f = std::move(f)]() mutable {
+        try {
+            if constexpr (std::is_void_v<R>) {
+                f();
+                tcs.TrySetResult();
+            } else {
+                tcs.TrySetResult(f());
+            }
+        } catch (...) {
+            tcs.TrySetException(std::current_exception());
+        }
+    });
+    return tcs.GetTask();
+}
+
+// Starts a task nobody awaits: it runs to completion on its own; its outcome is dropped.
+template <class T>
+void Forget(const Task<T>&) {}
+
+}  // namespace Platform

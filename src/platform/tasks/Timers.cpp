@@ -1,0 +1,154 @@
+#include "platform/tasks/Timers.h"
+
+#include <atomic>
+
+#include "platform/base/Console.h"
+#include "platform/tasks/SynchronizationContext.h"
+
+namespace Platform {
+namespace {
+std::mutex g_mutex;
+std::shared_ptr<ITimerService>& Slot() {
+    static auto* s = new std::shared_ptr<ITimerService>();
+    return *s;
+}
+std::atomic<ITimerService*> g_current{nullptr};
+
+void Fire(const std::function<void()>& cb) {
+    ScopedSynchronizationContext none(nullptr);
+    try {
+        cb();
+    } catch (...) {
+        Console::LogException(std::current_exception());
+    }
+}
+}  // namespace
+
+ITimerService& Timers::Current() {
+    if (auto* c = g_current.load(std::memory_order_acquire)) return *c;
+    std::lock_guard lock(g_mutex);
+    if (!Slot()) Slot() = std::make_shared<RealTimerService>();
+    g_current.store(Slot().get(), std::memory_order_release);
+    return *Slot();
+}
+
+std::shared_ptr<ITimerService> Timers::Set(std::shared_ptr<ITimerService> service) {
+    std::lock_guard lock(g_mutex);
+    auto previous = Slot();
+    Slot() = std::move(service);
+    g_current.store(Slot().get(), std::memory_order_release);
+    return previous;
+}
+
+RealTimerService::RealTimerService() : _thread([this] { Loop(); }) {}
+
+RealTimerService::~RealTimerService() {
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
+    }
+    _cv.notify_all();
+    _thread.join();
+}
+
+TimerId RealTimerService::Schedule(int64_t delayMs, std::function<void()> callback) {
+    auto due = Clock::now() + std::chrono::milliseconds(delayMs < 0 ? 0 : delayMs);
+    TimerId id;
+    {
+        std::lock_guard lock(_mutex);
+        id = ++_next;
+        _due.emplace(due, std::make_pair(id, std::move(callback)));
+        _index[id] = due;
+    }
+    _cv.notify_all();
+    return id;
+}
+
+bool RealTimerService::Cancel(TimerId id) {
+    std::lock_guard lock(_mutex);
+    auto it = _index.find(id);
+    if (it == _index.end()) return false;
+    auto [lo, hi] = _due.equal_range(it->second);
+    for (auto d = lo; d != hi; ++d) {
+        if (d->second.first == id) {
+            _due.erase(d);
+            break;
+        }
+    }
+    _index.erase(it);
+    return true;
+}
+
+void RealTimerService::Loop() {
+    std::unique_lock lock(_mutex);
+    while (!_stopping) {
+        if (_due.empty()) {
+            _cv.wait(lock);
+            continue;
+        }
+        auto first = _due.begin();
+        if (first->first > Clock::now()) {
+            _cv.wait_until(lock, first->first);
+            continue;
+        }
+        auto cb = std::move(first->second.second);
+        _index.erase(first->second.first);
+        _due.erase(first);
+        lock.unlock();
+        Fire(cb);
+        lock.lock();
+    }
+}
+
+TimerId FakeTimerService::Schedule(int64_t delayMs, std::function<void()> callback) {
+    std::lock_guard lock(_mutex);
+    TimerId id = ++_next;
+    _due.emplace(_now + (delayMs < 0 ? 0 : delayMs), std::make_pair(id, std::move(callback)));
+    return id;
+}
+
+bool FakeTimerService::Cancel(TimerId id) {
+    std::lock_guard lock(_mutex);
+    for (auto it = _due.begin(); it != _due.end(); ++it) {
+        if (it->second.first == id) {
+            _due.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void FakeTimerService::Advance(int64_t ms) {
+    int64_t target;
+    {
+        std::lock_guard lock(_mutex);
+        target = _now + ms;
+    }
+    for (;;) {
+        std::function<void()> cb;
+        {
+            std::lock_guard lock(_mutex);
+            auto first = _due.begin();
+            if (first == _due.end() || first->first > target) {
+                _now = target;
+                return;
+            }
+            _now = first->first;
+            cb = std::move(first->second.second);
+            _due.erase(first);
+        }
+        Fire(cb);
+    }
+}
+
+int64_t FakeTimerService::Now() const {
+    std::lock_guard lock(_mutex);
+    return _now;
+}
+
+size_t FakeTimerService::PendingCount() const {
+    std::lock_guard lock(_mutex);
+    return _due.size();
+}
+
+}  // namespace Platform

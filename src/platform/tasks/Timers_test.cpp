@@ -1,0 +1,56 @@
+#include "platform/tasks/Timers.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <vector>
+
+#include "platform/tasks/SynchronizationContext.h"
+
+namespace Platform {
+namespace {
+
+TEST(FakeTimerServiceTest, FiresInDueOrderWithNoContextAndHonoursCancel) {
+    FakeTimerService timers;
+    MainThreadContext main;
+    ScopedSynchronizationContext on(&main);
+    std::vector<std::pair<int, int64_t>> fired;
+    bool contextSeen = false;
+    timers.Schedule(300, [&] { fired.push_back({3, timers.Now()}); });
+    timers.Schedule(100, [&] {
+        fired.push_back({1, timers.Now()});
+        contextSeen = SynchronizationContext::Current() != nullptr;
+        timers.Schedule(50, [&] { fired.push_back({2, timers.Now()}); });  // due at 150
+    });
+    TimerId cancelled = timers.Schedule(200, [&] { fired.push_back({9, timers.Now()}); });
+    EXPECT_TRUE(timers.Cancel(cancelled));
+    EXPECT_FALSE(timers.Cancel(cancelled));
+    timers.Advance(299);
+    EXPECT_EQ(fired, (std::vector<std::pair<int, int64_t>>{{1, 100}, {2, 150}}));
+    EXPECT_FALSE(contextSeen);
+    timers.Advance(1);
+    EXPECT_EQ(fired.back(), (std::pair<int, int64_t>{3, 300}));
+    EXPECT_EQ(timers.PendingCount(), 0u);
+}
+
+TEST(RealTimerServiceTest, FiresOnItsOwnThreadAndCancelStopsIt) {
+    RealTimerService timers;
+    std::mutex m;
+    std::condition_variable cv;
+    bool fired = false;
+    std::thread::id on;
+    TimerId never = timers.Schedule(60000, [] { ADD_FAILURE() << "cancelled timer fired"; });
+    timers.Schedule(0, [&] {
+        std::lock_guard lock(m);
+        fired = true;
+        on = std::this_thread::get_id();
+        cv.notify_all();
+    });
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return fired; });
+    EXPECT_NE(on, std::this_thread::get_id());
+    EXPECT_TRUE(timers.Cancel(never));
+}
+
+}  // namespace
+}  // namespace Platform

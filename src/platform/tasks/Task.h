@@ -327,6 +327,20 @@ auto Run(F f) -> Task<std::invoke_result_t<F>> {
     return tcs.GetTask();
 }
 
+// Suspends and resumes through the current context's queue (the next main-thread run, i.e. the
+// next frame), or on the thread pool when the thread has no context.
+struct YieldAwaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const {
+        if (auto* c = SynchronizationContext::Current())
+            c->Post([h] { h.resume(); });
+        else
+            ThreadPool::Default().Post([h] { h.resume(); });
+    }
+    void await_resume() const noexcept {}
+};
+inline YieldAwaiter Yield() { return {}; }
+
 // Starts a task nobody awaits: it runs to completion on its own; its outcome is dropped.
 template <class T>
 void Forget(const Task<T>&) {}

@@ -1,0 +1,398 @@
+#include "platform/http/CurlHttpClient.h"
+
+#include <curl/curl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+namespace Platform::Http {
+namespace {
+
+// Transfer failures that mean the reply came but could not be taken; any other failure is a
+// connection error.
+struct CurlOutcome {
+    CURLcode Code;
+    HttpOutcome Outcome;
+};
+constexpr CurlOutcome kCurlOutcomes[] = {
+    {CURLE_BAD_CONTENT_ENCODING, HttpOutcome::DataProcessingError},
+    {CURLE_FILESIZE_EXCEEDED,    HttpOutcome::DataProcessingError},
+    {CURLE_WRITE_ERROR,          HttpOutcome::DataProcessingError},
+};
+
+HttpOutcome OutcomeOf(CURLcode code) {
+    for (const auto& row : kCurlOutcomes)
+        if (row.Code == code) return row.Outcome;
+    return HttpOutcome::ConnectionError;
+}
+
+std::string LimitExceeded(uint64_t limit) {
+    return "The response body exceeds the limit of " + std::to_string(limit) + " bytes";
+}
+
+std::string FileError(std::string_view what, const std::string& path, int error) {
+    return std::string(what) + " " + path + ": " + std::strerror(error);
+}
+
+void EnsureCurlInitialised() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct UrlHandle {
+    CURLU* P = curl_url();
+    ~UrlHandle() { curl_url_cleanup(P); }
+};
+struct CurlText {
+    char* P = nullptr;
+    ~CurlText() { curl_free(P); }
+};
+
+}  // namespace
+
+class CurlHttpRequest;
+
+class CurlHttpClient::Core {
+public:
+    explicit Core(CurlHttpClientOptions options) : Options(std::move(options)) {
+        EnsureCurlInitialised();
+        Multi = curl_multi_init();
+    }
+    ~Core() { Close(); }
+
+    void Perform();
+    // Ends every pending request and releases the multi handle.
+    void Close();
+
+    const CurlHttpClientOptions Options;
+    CURLM* Multi = nullptr;
+    std::unordered_set<CurlHttpRequest*> Pending;
+};
+
+class CurlHttpRequest final : public IHttpRequest {
+public:
+    CurlHttpRequest(std::shared_ptr<CurlHttpClient::Core> core, HttpRequestMessage message)
+        : _core(std::move(core)), _message(std::move(message)) {}
+    ~CurlHttpRequest() override {
+        if (!_result.Done) End(HttpOutcome::ConnectionError, std::string(kRequestAborted));
+    }
+    CurlHttpRequest(const CurlHttpRequest&) = delete;
+    CurlHttpRequest& operator=(const CurlHttpRequest&) = delete;
+
+    bool IsDone() override {
+        if (!_result.Done) _core->Perform();
+        return _result.Done;
+    }
+    const HttpResult& Result() const override { return _result; }
+    void Abort() override {
+        if (!_result.Done) End(HttpOutcome::ConnectionError, std::string(kRequestAborted));
+    }
+
+    void Start();
+    void OnTransferDone(CURLcode code);
+    // Releases everything the request holds and publishes the final result.
+    void End(HttpOutcome outcome, std::string error);
+
+private:
+    bool Configure(std::string& error);
+    bool BuildHeaders();
+    bool BuildMultipart(const MultipartBody& body);
+    bool OpenBodyFile(std::string& error);
+    bool CommitBodyFile(std::string& error);
+    size_t TakeBody(const char* data, size_t size);
+
+    static size_t OnBody(char* data, size_t size, size_t count, void* self) {
+        return static_cast<CurlHttpRequest*>(self)->TakeBody(data, size * count);
+    }
+    static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
+        auto* request = static_cast<CurlHttpRequest*>(self);
+        std::string_view line(data, size * count);
+        // The last status line wins: interim 1xx answers come before the final one.
+        if (line.starts_with("HTTP/")) {
+            while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+            request->_statusLine = line;
+        }
+        return size * count;
+    }
+
+    std::shared_ptr<CurlHttpClient::Core> _core;
+    HttpRequestMessage _message;
+    HttpResult _result;
+    CURL* _easy = nullptr;
+    bool _added = false;
+    curl_slist* _headers = nullptr;
+    curl_slist* _connectTo = nullptr;
+    curl_mime* _mime = nullptr;
+    std::FILE* _file = nullptr;
+    std::string _partPath;  // the body file while it is written; renamed on success
+    std::string _url;       // as handed to curl (rewritten for VerifyHostName)
+    std::string _statusLine;
+    std::optional<std::pair<HttpOutcome, std::string>> _failure;  // raised inside a callback
+    char _errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+void CurlHttpClient::Core::Perform() {
+    if (!Multi) return;
+    int running = 0;
+    curl_multi_perform(Multi, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(Multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        // The message dies with the handle's removal, so copy what is needed first.
+        CURLcode code = msg->data.result;
+        char* owner = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &owner);
+        if (owner) static_cast<CurlHttpRequest*>(static_cast<void*>(owner))->OnTransferDone(code);
+    }
+}
+
+void CurlHttpClient::Core::Close() {
+    auto pending = Pending;  // End() erases from Pending
+    for (CurlHttpRequest* request : pending) request->End(HttpOutcome::ConnectionError, CurlHttpClient::kClientClosed);
+    if (Multi) curl_multi_cleanup(Multi);
+    Multi = nullptr;
+}
+
+void CurlHttpRequest::Start() {
+    std::string error;
+    if (!_core->Multi || !(_easy = curl_easy_init())) return End(HttpOutcome::ConnectionError, "Cannot create a transfer handle");
+    if (!Configure(error)) return End(HttpOutcome::ConnectionError, std::move(error));
+    if (_message.BodyFilePath && !OpenBodyFile(error)) return End(HttpOutcome::DataProcessingError, std::move(error));
+    CURLMcode added = curl_multi_add_handle(_core->Multi, _easy);
+    if (added != CURLM_OK) return End(HttpOutcome::ConnectionError, curl_multi_strerror(added));
+    _added = true;
+    _core->Pending.insert(this);
+}
+
+bool CurlHttpRequest::Configure(std::string& error) {
+    _url = _message.Url;
+    if (_message.VerifyHostName && !_message.VerifyHostName->empty()) {
+        // Put the verified name into the URL (curl then sends it as SNI and Host and checks the
+        // certificate against it) and dial the original host with CONNECT_TO.
+        const std::string& name = *_message.VerifyHostName;
+        UrlHandle url;
+        CurlText host, port, rewritten;
+        if (!url.P || curl_url_set(url.P, CURLUPART_URL, _message.Url.c_str(), 0) != CURLUE_OK ||
+            curl_url_get(url.P, CURLUPART_HOST, &host.P, 0) != CURLUE_OK ||
+            curl_url_get(url.P, CURLUPART_PORT, &port.P, CURLU_DEFAULT_PORT) != CURLUE_OK ||
+            curl_url_set(url.P, CURLUPART_HOST, name.c_str(), 0) != CURLUE_OK ||
+            curl_url_get(url.P, CURLUPART_URL, &rewritten.P, 0) != CURLUE_OK) {
+            error = "Malformed URL or host name: " + _message.Url + " as " + name;
+            return false;
+        }
+        _url = rewritten.P;
+        std::string entry = name + ":" + port.P + ":" + host.P + ":" + port.P;
+        _connectTo = curl_slist_append(nullptr, entry.c_str());
+    }
+
+    CURLcode rc = CURLE_OK;
+    auto check = [&rc](CURLcode c) {
+        if (rc == CURLE_OK) rc = c;
+    };
+    check(curl_easy_setopt(_easy, CURLOPT_URL, _url.c_str()));
+    check(curl_easy_setopt(_easy, CURLOPT_PRIVATE, static_cast<void*>(this)));
+    check(curl_easy_setopt(_easy, CURLOPT_ERRORBUFFER, _errorBuffer));
+    check(curl_easy_setopt(_easy, CURLOPT_NOSIGNAL, 1L));
+    check(curl_easy_setopt(_easy, CURLOPT_PROTOCOLS_STR, "http,https,file"));
+    check(curl_easy_setopt(_easy, CURLOPT_FOLLOWLOCATION, 0L));
+    check(curl_easy_setopt(_easy, CURLOPT_SSL_VERIFYPEER, 1L));
+    check(curl_easy_setopt(_easy, CURLOPT_SSL_VERIFYHOST, 2L));
+    if (_core->Options.CaBundlePath) check(curl_easy_setopt(_easy, CURLOPT_CAINFO, _core->Options.CaBundlePath->c_str()));
+    if (_message.TimeoutMs > 0) check(curl_easy_setopt(_easy, CURLOPT_TIMEOUT_MS, static_cast<long>(_message.TimeoutMs)));
+    if (_message.MaxBodyBytes > 0)
+        check(curl_easy_setopt(_easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(_message.MaxBodyBytes)));
+    if (_connectTo) check(curl_easy_setopt(_easy, CURLOPT_CONNECT_TO, _connectTo));
+    check(curl_easy_setopt(_easy, CURLOPT_WRITEFUNCTION, &CurlHttpRequest::OnBody));
+    check(curl_easy_setopt(_easy, CURLOPT_WRITEDATA, static_cast<void*>(this)));
+    check(curl_easy_setopt(_easy, CURLOPT_HEADERFUNCTION, &CurlHttpRequest::OnHeader));
+    check(curl_easy_setopt(_easy, CURLOPT_HEADERDATA, static_cast<void*>(this)));
+
+    const bool get = _message.Method == HttpMethod::Get;
+    if (const auto* raw = std::get_if<RawBody>(&_message.Body)) {
+        check(curl_easy_setopt(_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(raw->Bytes.size())));
+        check(curl_easy_setopt(_easy, CURLOPT_POSTFIELDS, raw->Bytes.data()));
+        if (get) check(curl_easy_setopt(_easy, CURLOPT_CUSTOMREQUEST, "GET"));
+    } else if (const auto* form = std::get_if<MultipartBody>(&_message.Body)) {
+        if (!BuildMultipart(*form)) {
+            error = "Cannot build the multipart body";
+            return false;
+        }
+        check(curl_easy_setopt(_easy, CURLOPT_MIMEPOST, _mime));
+        if (get) check(curl_easy_setopt(_easy, CURLOPT_CUSTOMREQUEST, "GET"));
+    } else if (get) {
+        check(curl_easy_setopt(_easy, CURLOPT_HTTPGET, 1L));
+    } else {
+        check(curl_easy_setopt(_easy, CURLOPT_POSTFIELDSIZE, 0L));
+        check(curl_easy_setopt(_easy, CURLOPT_POSTFIELDS, ""));
+    }
+    if (!BuildHeaders()) {
+        error = "Cannot build the request headers";
+        return false;
+    }
+    check(curl_easy_setopt(_easy, CURLOPT_HTTPHEADER, _headers));
+    if (rc != CURLE_OK) {
+        error = curl_easy_strerror(rc);
+        return false;
+    }
+    return true;
+}
+
+bool CurlHttpRequest::BuildHeaders() {
+    bool ok = true;
+    auto add = [this, &ok](const std::string& line) {
+        curl_slist* grown = curl_slist_append(_headers, line.c_str());
+        if (!grown) ok = false;
+        else _headers = grown;
+    };
+    // "Name;" is curl's way to send a header with an empty value ("Name:" would remove it).
+    for (const auto& h : _message.Headers) add(h.Value.empty() ? h.Name + ";" : h.Name + ": " + h.Value);
+
+    const bool hasBody = !std::holds_alternative<std::monostate>(_message.Body) || _message.Method == HttpMethod::Post;
+    if (hasBody && !_message.HeaderValue("Expect")) add("Expect:");  // no 100-continue round trip
+    if (!std::holds_alternative<MultipartBody>(_message.Body) && hasBody && !_message.HeaderValue("Content-Type")) {
+        const auto* raw = std::get_if<RawBody>(&_message.Body);
+        // Without a type of our own, "Content-Type:" stops curl's form-urlencoded default.
+        add(raw && !raw->ContentType.empty() ? "Content-Type: " + raw->ContentType : std::string("Content-Type:"));
+    }
+    return ok;
+}
+
+bool CurlHttpRequest::BuildMultipart(const MultipartBody& body) {
+    _mime = curl_mime_init(_easy);
+    if (!_mime) return false;
+    for (const auto& part : body.Parts) {
+        curl_mimepart* p = curl_mime_addpart(_mime);
+        if (!p || curl_mime_name(p, part.Name.c_str()) != CURLE_OK ||
+            curl_mime_data(p, part.Bytes.data(), part.Bytes.size()) != CURLE_OK)
+            return false;
+        if (part.FileName && curl_mime_filename(p, part.FileName->c_str()) != CURLE_OK) return false;
+        if (!part.ContentType.empty() && curl_mime_type(p, part.ContentType.c_str()) != CURLE_OK) return false;
+    }
+    return true;
+}
+
+bool CurlHttpRequest::OpenBodyFile(std::string& error) {
+    // Written beside the target and renamed over it on success, so a failed download leaves a
+    // former file as it was.
+    std::string pattern = *_message.BodyFilePath + ".partXXXXXX";
+    int fd = mkstemp(pattern.data());
+    if (fd < 0) {
+        error = FileError("Cannot create", pattern, errno);
+        return false;
+    }
+    _partPath = pattern;
+    _file = fdopen(fd, "wb");
+    if (!_file) {
+        error = FileError("Cannot open", pattern, errno);
+        close(fd);
+        return false;
+    }
+    return true;
+}
+
+bool CurlHttpRequest::CommitBodyFile(std::string& error) {
+    if (!_file) return true;
+    bool written = std::fflush(_file) == 0;
+    int flushError = errno;
+    bool closed = std::fclose(_file) == 0;
+    int closeError = errno;
+    _file = nullptr;
+    if (!written || !closed) {
+        error = FileError("Cannot write", *_message.BodyFilePath, written ? closeError : flushError);
+        return false;
+    }
+    if (std::rename(_partPath.c_str(), _message.BodyFilePath->c_str()) != 0) {
+        error = FileError("Cannot replace", *_message.BodyFilePath, errno);
+        return false;
+    }
+    _partPath.clear();
+    return true;
+}
+
+size_t CurlHttpRequest::TakeBody(const char* data, size_t size) {
+    if (size == 0) return 0;
+    if (_message.MaxBodyBytes > 0 && size > _message.MaxBodyBytes - _result.DownloadedBytes) {
+        _failure.emplace(HttpOutcome::DataProcessingError, LimitExceeded(_message.MaxBodyBytes));
+        return CURL_WRITEFUNC_ERROR;
+    }
+    _result.DownloadedBytes += size;
+    long status = 0;
+    curl_easy_getinfo(_easy, CURLINFO_RESPONSE_CODE, &status);
+    if (_file && status < 400) {
+        if (std::fwrite(data, 1, size, _file) != size) {
+            _failure.emplace(HttpOutcome::DataProcessingError, FileError("Cannot write", *_message.BodyFilePath, errno));
+            return CURL_WRITEFUNC_ERROR;
+        }
+    } else {
+        _result.Body.append(data, size);
+    }
+    return size;
+}
+
+void CurlHttpRequest::OnTransferDone(CURLcode code) {
+    long status = 0;
+    curl_easy_getinfo(_easy, CURLINFO_RESPONSE_CODE, &status);
+    _result.StatusCode = status;
+    if (_failure) return End(_failure->first, std::move(_failure->second));
+    // A declared length over the limit stops the transfer before any body byte.
+    if (code == CURLE_FILESIZE_EXCEEDED) return End(HttpOutcome::DataProcessingError, LimitExceeded(_message.MaxBodyBytes));
+    if (code != CURLE_OK) return End(OutcomeOf(code), _errorBuffer[0] ? _errorBuffer : curl_easy_strerror(code));
+    if (status >= 400)
+        return End(HttpOutcome::ProtocolError, _statusLine.empty() ? "HTTP " + std::to_string(status) : _statusLine);
+    std::string error;
+    if (!CommitBodyFile(error)) return End(HttpOutcome::DataProcessingError, std::move(error));
+    End(HttpOutcome::Success, {});
+}
+
+void CurlHttpRequest::End(HttpOutcome outcome, std::string error) {
+    if (_easy) {
+        if (_added) curl_multi_remove_handle(_core->Multi, _easy);
+        curl_easy_cleanup(_easy);
+        _easy = nullptr;
+    }
+    _added = false;
+    _core->Pending.erase(this);
+    // The handle is gone, so nothing refers to the lists and the form any more.
+    curl_slist_free_all(_headers);
+    curl_slist_free_all(_connectTo);
+    curl_mime_free(_mime);
+    _headers = _connectTo = nullptr;
+    _mime = nullptr;
+    if (_file) std::fclose(_file);
+    _file = nullptr;
+    if (!_partPath.empty()) std::remove(_partPath.c_str());
+    _partPath.clear();
+    _result.Done = true;
+    _result.Outcome = outcome;
+    _result.Error = std::move(error);
+}
+
+CurlHttpClient::CurlHttpClient(CurlHttpClientOptions options)
+    : _core(std::make_shared<Core>(std::move(options))) {}
+
+CurlHttpClient::~CurlHttpClient() { _core->Close(); }
+
+std::shared_ptr<IHttpRequest> CurlHttpClient::Send(HttpRequestMessage message) {
+    auto request = std::make_shared<CurlHttpRequest>(_core, std::move(message));
+    request->Start();
+    return request;
+}
+
+void CurlHttpClient::Poll() { _core->Perform(); }
+
+size_t CurlHttpClient::PendingCount() const { return _core->Pending.size(); }
+
+void CurlHttpClient::WaitForActivity(int timeoutMs) {
+    if (_core->Multi) curl_multi_poll(_core->Multi, nullptr, 0, timeoutMs, nullptr);
+    Poll();
+}
+
+}  // namespace Platform::Http

@@ -1,0 +1,517 @@
+#include "platform/http/CurlHttpClient.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace Platform::Http {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An httplib server on 127.0.0.1 and a free port, serving on its own thread until stopped.
+class LocalServer {
+public:
+    explicit LocalServer(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
+        : _server(std::move(server)) {}
+    ~LocalServer() { Stop(); }
+
+    httplib::Server& Routes() { return *_server; }
+    bool Start() {
+        _port = _server->bind_to_any_port("127.0.0.1");
+        if (_port <= 0) return false;
+        _thread = std::thread([this] { _server->listen_after_bind(); });
+        // stop() does nothing until the accept loop runs, so wait for it.
+        while (!_server->is_running()) std::this_thread::yield();
+        return true;
+    }
+    void Stop() {
+        if (!_thread.joinable()) return;
+        _server->stop();
+        _thread.join();
+    }
+    int Port() const { return _port; }
+    std::string Url(const std::string& path, const char* scheme = "http") const {
+        return std::string(scheme) + "://127.0.0.1:" + std::to_string(_port) + path;
+    }
+
+private:
+    std::unique_ptr<httplib::Server> _server;
+    std::thread _thread;
+    int _port = 0;
+};
+
+int Listener(bool listening, int* port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        (listening && listen(fd, 4) != 0) || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        ADD_FAILURE() << "cannot open a local socket: " << std::strerror(errno);
+    *port = ntohs(address.sin_port);
+    return fd;
+}
+
+// A bound port with nothing listening: connections to it are refused.
+class RefusingPort {
+public:
+    RefusingPort() : _fd(Listener(false, &_port)) {}
+    ~RefusingPort() { close(_fd); }
+    int Port() const { return _port; }
+
+private:
+    int _port = 0;
+    int _fd;
+};
+
+// Accepts one connection and keeps the request exactly as it came over the wire.
+class RawRecorder {
+public:
+    RawRecorder() : _fd(Listener(true, &_port)) {
+        _thread = std::thread([this] { Serve(); });
+    }
+    ~RawRecorder() {
+        shutdown(_fd, SHUT_RDWR);  // ends an accept still waiting
+        _thread.join();
+        close(_fd);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/raw"; }
+    // The header names in wire order; valid once the request is done.
+    std::vector<std::string> HeaderNames() const {
+        std::vector<std::string> names;
+        std::istringstream lines(_head);
+        std::string line;
+        std::getline(lines, line);  // request line
+        while (std::getline(lines, line) && line != "\r") names.push_back(line.substr(0, line.find(':')));
+        return names;
+    }
+    const std::string& Head() const { return _head; }
+
+private:
+    void Serve() {
+        int client = accept(_fd, nullptr, nullptr);
+        if (client < 0) return;
+        std::string data;
+        char buffer[4096];
+        size_t end;
+        while ((end = data.find("\r\n\r\n")) == std::string::npos) {
+            ssize_t n = recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            data.append(buffer, static_cast<size_t>(n));
+        }
+        _head = data.substr(0, end == std::string::npos ? data.size() : end + 4);
+        // The whole body is read, so that closing the socket does not reset the connection.
+        size_t at = _head.find("Content-Length: ");
+        size_t want = _head.size() + (at == std::string::npos ? 0 : std::stoul(_head.substr(at + 16)));
+        while (data.size() < want) {
+            ssize_t n = recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            data.append(buffer, static_cast<size_t>(n));
+        }
+        const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+        send(client, reply, sizeof reply - 1, MSG_NOSIGNAL);
+        close(client);
+    }
+
+    int _port = 0;
+    int _fd;
+    std::thread _thread;
+    std::string _head;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Polls the request, letting the client wait for socket activity in between, for at most
+// timeoutMs.
+bool WaitDone(CurlHttpClient& client, IHttpRequest& request, int timeoutMs = 10000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!request.IsDone()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        client.WaitForActivity(50);
+    }
+    return true;
+}
+
+struct SeenRequest {
+    std::string Method;
+    std::string Body;
+    httplib::Headers Headers;
+    httplib::MultipartFormDataMap Parts;
+};
+
+class CurlHttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qvn_http_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+
+        auto& routes = server.Routes();
+        routes.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+        routes.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(_seenMutex);
+            _seen = {req.method, req.body, req.headers, req.files};
+            res.set_content("posted", "text/plain");
+        });
+        routes.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("no such thing", "text/plain");
+        });
+        routes.Get(R"(/bytes/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "application/octet-stream");
+        });
+        routes.Get(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            size_t total = std::stoul(req.matches[1]);
+            res.set_chunked_content_provider("application/octet-stream", [total](size_t offset, httplib::DataSink& sink) {
+                if (offset >= total) {
+                    sink.done();
+                    return true;
+                }
+                std::string chunk(std::min<size_t>(512, total - offset), 'y');
+                return sink.write(chunk.data(), chunk.size());
+            });
+        });
+        routes.Get("/block", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(_blockMutex);
+            _blockCv.wait(lock, [this] { return _released; });
+            res.set_content("late", "text/plain");
+        });
+        ASSERT_TRUE(server.Start());
+    }
+    void TearDown() override {
+        {
+            std::lock_guard lock(_blockMutex);
+            _released = true;
+        }
+        _blockCv.notify_all();
+        client.reset();  // closes kept-alive connections, which the server would otherwise wait out
+        server.Stop();
+        fs::remove_all(dir);
+    }
+
+    HttpResult Run(HttpRequestMessage message) {
+        auto request = client->Send(std::move(message));
+        EXPECT_TRUE(WaitDone(*client, *request)) << "the request did not end";
+        return request->Result();
+    }
+    SeenRequest Seen() {
+        std::lock_guard lock(_seenMutex);
+        return _seen;
+    }
+
+    LocalServer server;
+    std::unique_ptr<CurlHttpClient> client = std::make_unique<CurlHttpClient>();
+    fs::path dir;
+
+private:
+    std::mutex _seenMutex;
+    SeenRequest _seen;
+    std::mutex _blockMutex;
+    std::condition_variable _blockCv;
+    bool _released = false;
+};
+
+TEST_F(CurlHttpClientTest, ConcurrentGetsEachReceiveTheirOwnBody) {
+    std::vector<std::shared_ptr<IHttpRequest>> requests;
+    for (int size : {10, 2000, 300000}) requests.push_back(client->Send(HttpRequestMessage::Get(server.Url("/bytes/" + std::to_string(size)))));
+    EXPECT_EQ(client->PendingCount(), 3u);
+    for (auto& r : requests) ASSERT_TRUE(WaitDone(*client, *r));
+    size_t sizes[] = {10, 2000, 300000};
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const HttpResult& result = requests[i]->Result();
+        EXPECT_EQ(result.Outcome, HttpOutcome::Success);
+        EXPECT_EQ(result.StatusCode, 200);
+        EXPECT_EQ(result.Error, "");
+        EXPECT_EQ(result.Body, std::string(sizes[i], 'x'));
+        EXPECT_EQ(result.DownloadedBytes, sizes[i]);
+    }
+    EXPECT_EQ(client->PendingCount(), 0u);
+}
+
+TEST_F(CurlHttpClientTest, PostSendsTheJsonBodyAndTheGivenHeaders) {
+    HttpRequestMessage message = HttpRequestMessage::Post(server.Url("/echo"), RawBody{R"({"bookId":5,"topicIds":[2662,2678]})", ""});
+    message.Headers = {{"Content-Type", "application/json"}, {"Host", "resource.test"}, {"Cookie", "access_token=abc"}};
+    HttpResult result = Run(message);
+
+    EXPECT_EQ(result.Outcome, HttpOutcome::Success) << result.Error;
+    EXPECT_EQ(result.Body, "posted");
+    SeenRequest seen = Seen();
+    EXPECT_EQ(seen.Method, "POST");
+    EXPECT_EQ(seen.Body, R"({"bookId":5,"topicIds":[2662,2678]})");
+    EXPECT_EQ(seen.Headers.count("Content-Type"), 1u);
+    EXPECT_EQ(seen.Headers.count("Host"), 1u);
+    EXPECT_EQ(seen.Headers.find("Content-Type")->second, "application/json");
+    EXPECT_EQ(seen.Headers.find("Host")->second, "resource.test");
+    EXPECT_EQ(seen.Headers.find("Cookie")->second, "access_token=abc");
+    EXPECT_EQ(seen.Headers.count("Expect"), 0u);
+}
+
+TEST_F(CurlHttpClientTest, HeadersGoOnTheWireInTheGivenOrderWithHostFirst) {
+    RawRecorder raw;
+    HttpRequestMessage message = HttpRequestMessage::Post(raw.Url(), RawBody{"{}", ""});
+    message.Headers = {{"Content-Type", "application/json"}, {"Host", "resource.test"}, {"Cookie", "access_token=abc"}, {"X-Empty", ""}};
+    HttpResult result = Run(message);
+    ASSERT_EQ(result.Outcome, HttpOutcome::Success) << result.Error;
+
+    // Curl always writes Host right after the request line, as HTTP recommends; the others
+    // keep their order.
+    std::vector<std::string> ours;
+    for (const auto& name : raw.HeaderNames())
+        if (name == "Content-Type" || name == "Host" || name == "Cookie" || name == "X-Empty") ours.push_back(name);
+    EXPECT_EQ(ours, (std::vector<std::string>{"Host", "Content-Type", "Cookie", "X-Empty"})) << raw.Head();
+    EXPECT_EQ(raw.HeaderNames().front(), "Host") << raw.Head();
+    EXPECT_NE(raw.Head().find("\r\nHost: resource.test\r\n"), std::string::npos) << raw.Head();
+    EXPECT_NE(raw.Head().find("\r\nX-Empty:"), std::string::npos) << raw.Head();
+}
+
+TEST_F(CurlHttpClientTest, MultipartUploadCarriesFilePartsAndFields) {
+    const std::string log("line one\nline two\0binary", 24);
+    HttpRequestMessage message = HttpRequestMessage::Post(server.Url("/echo"), MultipartBody{{
+        {"file", "unity_console.log", "text/plain", log},
+        {"note", std::nullopt, "", "plain field"},
+    }});
+    message.Headers = {{"User-Agent", "Test-Agent"}};
+    HttpResult result = Run(message);
+
+    ASSERT_EQ(result.Outcome, HttpOutcome::Success) << result.Error;
+    SeenRequest seen = Seen();
+    ASSERT_EQ(seen.Parts.count("file"), 1u);
+    const auto& file = seen.Parts.find("file")->second;
+    EXPECT_EQ(file.filename, "unity_console.log");
+    EXPECT_EQ(file.content_type, "text/plain");
+    EXPECT_EQ(file.content, log);
+    ASSERT_EQ(seen.Parts.count("note"), 1u);
+    EXPECT_EQ(seen.Parts.find("note")->second.filename, "");
+    EXPECT_EQ(seen.Parts.find("note")->second.content, "plain field");
+    EXPECT_EQ(seen.Headers.find("User-Agent")->second, "Test-Agent");
+    EXPECT_EQ(seen.Headers.find("Content-Type")->second.rfind("multipart/form-data; boundary=", 0), 0u);
+}
+
+TEST_F(CurlHttpClientTest, FileUrlsReadTheFileByteForByte) {
+    const std::string bytes("abc\0\xff\n", 6);
+    WriteFile(dir / "data.bin", bytes);
+    HttpResult result = Run(HttpRequestMessage::Get("file://" + (dir / "data.bin").string()));
+    EXPECT_EQ(result.Outcome, HttpOutcome::Success) << result.Error;
+    EXPECT_EQ(result.Body, bytes);
+    EXPECT_EQ(result.StatusCode, 0);
+}
+
+TEST_F(CurlHttpClientTest, FailuresAreReportedByKindWithInformativeText) {
+    RefusingPort refusing;
+    struct Case {
+        const char* Name;
+        std::string Url;
+        int64_t TimeoutMs;
+        HttpOutcome Outcome;
+        int64_t Status;
+        const char* ErrorContains;
+        const char* Body;
+    };
+    const Case cases[] = {
+        {"an error status", server.Url("/missing"), 0, HttpOutcome::ProtocolError, 404, "HTTP/1.1 404 Not Found", "no such thing"},
+        {"a refused connection", "http://127.0.0.1:" + std::to_string(refusing.Port()) + "/", 0, HttpOutcome::ConnectionError, 0, "onnect", ""},
+        {"a server slower than the time-out", server.Url("/block"), 200, HttpOutcome::ConnectionError, 0, "timed out", ""},
+        {"a missing file", "file://" + (dir / "absent").string(), 0, HttpOutcome::ConnectionError, 0, "absent", ""},
+        {"a scheme that is not allowed", "ftp://127.0.0.1/x", 0, HttpOutcome::ConnectionError, 0, "ftp", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        HttpRequestMessage message = HttpRequestMessage::Get(c.Url);
+        message.TimeoutMs = c.TimeoutMs;
+        HttpResult result = Run(message);
+        EXPECT_TRUE(result.Done);
+        EXPECT_EQ(ToString(result.Outcome), ToString(c.Outcome));
+        EXPECT_EQ(result.StatusCode, c.Status);
+        EXPECT_NE(result.Error.find(c.ErrorContains), std::string::npos) << result.Error;
+        EXPECT_EQ(result.Body, c.Body);
+    }
+    EXPECT_EQ(client->PendingCount(), 0u);
+}
+
+TEST_F(CurlHttpClientTest, DownloadsToAFileReplaceItOnlyWhenTheWholeBodyArrivedWithinTheLimit) {
+    const std::string former = "former content";
+    struct Case {
+        const char* Name;
+        const char* Path;
+        uint64_t Limit;
+        HttpOutcome Outcome;
+        std::string FileContent;
+        const char* ErrorContains;
+        const char* Body;
+    };
+    const Case cases[] = {
+        {"a body of exactly the limit", "/bytes/1000", 1000, HttpOutcome::Success, std::string(1000, 'x'), "", ""},
+        {"a chunked body without limit", "/chunked/3000", 0, HttpOutcome::Success, std::string(3000, 'y'), "", ""},
+        {"a declared length over the limit", "/bytes/1001", 1000, HttpOutcome::DataProcessingError, former, "exceeds the limit of 1000 bytes", ""},
+        {"a chunked body running over the limit", "/chunked/5000", 1000, HttpOutcome::DataProcessingError, former, "exceeds the limit of 1000 bytes", ""},
+        {"an error status", "/missing", 0, HttpOutcome::ProtocolError, former, "404", "no such thing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const fs::path target = dir / "download.zip";
+        WriteFile(target, former);
+        HttpRequestMessage message = HttpRequestMessage::Get(server.Url(c.Path));
+        message.BodyFilePath = target.string();
+        message.MaxBodyBytes = c.Limit;
+        HttpResult result = Run(message);
+
+        EXPECT_EQ(ToString(result.Outcome), ToString(c.Outcome));
+        EXPECT_NE(result.Error.find(c.ErrorContains), std::string::npos) << result.Error;
+        EXPECT_EQ(result.Body, c.Body);
+        EXPECT_EQ(ReadFile(target), c.FileContent);
+        if (c.Outcome == HttpOutcome::Success) {
+            EXPECT_EQ(result.DownloadedBytes, c.FileContent.size());
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "a partial file was left";
+    }
+}
+
+TEST_F(CurlHttpClientTest, AnUnwritableDownloadTargetFailsAtOnce) {
+    HttpRequestMessage message = HttpRequestMessage::Get(server.Url("/hello"));
+    message.BodyFilePath = (dir / "no-such-dir" / "file").string();
+    auto request = client->Send(message);
+    EXPECT_TRUE(request->IsDone());
+    EXPECT_EQ(request->Result().Outcome, HttpOutcome::DataProcessingError);
+    EXPECT_NE(request->Result().Error.find("no-such-dir"), std::string::npos) << request->Result().Error;
+}
+
+TEST_F(CurlHttpClientTest, AbortEndsARunningRequestAtOnce) {
+    auto request = client->Send(HttpRequestMessage::Get(server.Url("/block")));
+    EXPECT_FALSE(request->IsDone());
+    request->Abort();
+    EXPECT_TRUE(request->IsDone());
+    EXPECT_EQ(request->Result().Outcome, HttpOutcome::ConnectionError);
+    EXPECT_EQ(request->Result().Error, kRequestAborted);
+    EXPECT_EQ(client->PendingCount(), 0u);
+    request->Abort();  // a finished request stays as it is
+    EXPECT_EQ(request->Result().Error, kRequestAborted);
+}
+
+TEST_F(CurlHttpClientTest, DroppingARunningRequestReleasesIt) {
+    HttpRequestMessage message = HttpRequestMessage::Get(server.Url("/block"));
+    message.BodyFilePath = (dir / "target").string();
+    auto request = client->Send(message);
+    EXPECT_FALSE(request->IsDone());
+    request.reset();
+    EXPECT_EQ(client->PendingCount(), 0u);
+    EXPECT_TRUE(fs::is_empty(dir)) << "the partial download file was left";
+    client->Poll();  // the client goes on without it
+}
+
+TEST_F(CurlHttpClientTest, DestroyingTheClientEndsItsRunningRequests) {
+    auto running = client->Send(HttpRequestMessage::Get(server.Url("/block")));
+    auto finished = client->Send(HttpRequestMessage::Get(server.Url("/hello")));
+    ASSERT_TRUE(WaitDone(*client, *finished));
+    client.reset();
+
+    EXPECT_TRUE(running->IsDone());
+    EXPECT_EQ(running->Result().Outcome, HttpOutcome::ConnectionError);
+    EXPECT_EQ(running->Result().Error, CurlHttpClient::kClientClosed);
+    EXPECT_EQ(finished->Result().Outcome, HttpOutcome::Success);
+}
+
+// Certificates are made once per run: a test authority, and server certificates for
+// "resource.test" and "other.test" signed by it.
+class CurlHttpsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/qvn_https_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        _certs = new fs::path(pattern);
+        const std::string d = _certs->string();
+        const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+        std::string script = "cd '" + d + "' && openssl req -x509" + ec +
+                             " -keyout ca.key -out ca.pem -days 2 -subj /CN=Http-Test-CA"
+                             " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign";
+        for (const char* name : {"resource.test", "other.test"}) {
+            const std::string n = name;
+            script += " && openssl req" + ec + " -keyout " + n + ".key -out " + n + ".csr -subj /CN=" + n +
+                      " && printf 'subjectAltName=DNS:" + n + "\\nextendedKeyUsage=serverAuth\\n' > " + n + ".ext" +
+                      " && openssl x509 -req -in " + n + ".csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -out " +
+                      n + ".pem -extfile " + n + ".ext";
+        }
+        script += " > openssl.log 2>&1";
+        ASSERT_EQ(std::system(script.c_str()), 0) << ReadFile(*_certs / "openssl.log");
+    }
+    static void TearDownTestSuite() {
+        fs::remove_all(*_certs);
+        delete _certs;
+        _certs = nullptr;
+    }
+    static std::string Cert(const std::string& file) { return (*_certs / file).string(); }
+
+private:
+    static fs::path* _certs;
+};
+fs::path* CurlHttpsTest::_certs = nullptr;
+
+TEST_F(CurlHttpsTest, TheCertificateIsVerifiedAgainstTheNameWhileTheAddressIsDialled) {
+    struct Case {
+        const char* Name;
+        const char* ServerCert;
+        bool TrustTestAuthority;
+        const char* VerifyHostName;  // null: verify the dialled address itself
+        bool Succeeds;
+    };
+    constexpr Case kCases[] = {
+        {"a certificate for the verified name", "resource.test", true, "resource.test", true},
+        {"a certificate for another name", "other.test", true, "resource.test", false},
+        {"an untrusted authority", "resource.test", false, "resource.test", false},
+        {"no verified name, so the address must match", "resource.test", true, nullptr, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        const std::string name = c.ServerCert;
+        LocalServer server(std::make_unique<httplib::SSLServer>(Cert(name + ".pem").c_str(), Cert(name + ".key").c_str()));
+        ASSERT_TRUE(static_cast<httplib::SSLServer&>(server.Routes()).is_valid());
+        server.Routes().Get("/topic", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("Host"), "text/plain");
+        });
+        ASSERT_TRUE(server.Start());
+
+        CurlHttpClientOptions options;
+        if (c.TrustTestAuthority) options.CaBundlePath = Cert("ca.pem");
+        CurlHttpClient client(options);
+        HttpRequestMessage message = HttpRequestMessage::Get(server.Url("/topic", "https"));
+        if (c.VerifyHostName) message.VerifyHostName = c.VerifyHostName;
+        auto request = client.Send(message);
+        ASSERT_TRUE(WaitDone(client, *request));
+
+        const HttpResult& result = request->Result();
+        if (c.Succeeds) {
+            EXPECT_EQ(result.Outcome, HttpOutcome::Success) << result.Error;
+            EXPECT_EQ(result.Body, "resource.test:" + std::to_string(server.Port()));
+        } else {
+            EXPECT_EQ(result.Outcome, HttpOutcome::ConnectionError);
+            EXPECT_EQ(result.StatusCode, 0);
+            EXPECT_FALSE(result.Error.empty());
+            EXPECT_EQ(result.Body, "");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Platform::Http

@@ -1,0 +1,34 @@
+#pragma once
+// Reads and writes reply frames. A reply's payload is read as the reply type that its own
+// "command" is registered with in the type map.
+#include <memory>
+#include <type_traits>
+
+#include "bridge/RspMsg.h"
+#include "bridge/TypeMapper.h"
+
+namespace Quovina::App::UBridge {
+
+class MessageConverter {
+public:
+    explicit MessageConverter(std::shared_ptr<const TypeMapper> typeMapper)
+        : _typeMapper(std::move(typeMapper)) {}
+
+    template <class T>
+    static constexpr bool CanConvert() {
+        return std::is_same_v<T, RspMsg>;
+    }
+
+    // Keys "mid", "type", "command", "payload", "code", "timestamp"; type and code as integers.
+    void WriteJson(Platform::Json::Writer& w, const RspMsg& msg) const;
+
+    // The element must be an object holding all six keys (matched exactly; null allowed for
+    // "mid" and "payload" only); "type" and "code" are 32-bit integers, "timestamp" a 64-bit
+    // one; other keys are ignored. Throws JsonException naming the offending key.
+    RspMsg ReadJson(simdjson::dom::element e) const;
+
+private:
+    std::shared_ptr<const TypeMapper> _typeMapper;
+};
+
+}  // namespace Quovina::App::UBridge

@@ -1,0 +1,69 @@
+#pragma once
+// Type descriptors: the name of a type and how to read an element as it, boxed. The bridge's
+// command-to-type map stores these.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+#include <simdjson.h>
+
+#include "platform/base/TypeName.h"
+#include "platform/json/Json.h"
+
+namespace Platform::Json {
+
+struct TypeInfo {
+    std::string_view Name;
+    const std::type_info* Type;
+    // Reads one element as the type; JSON null gives an empty Boxed. Throws JsonException.
+    Boxed (*Read)(simdjson::dom::element e);
+
+    friend bool operator==(const TypeInfo& a, const TypeInfo& b) noexcept { return *a.Type == *b.Type; }
+};
+
+// The root type every value has: reads any element as a Value.
+const TypeInfo& PlainValueType();
+
+namespace Detail {
+std::string Demangle(const char* name);
+}
+
+// The name printed for T: TypeNameTrait<T>::Full when declared, the system's names of the
+// built-in types, else the C++ name.
+template <class T>
+std::string_view TypeNameOf() {
+    if constexpr (requires { TypeNameTrait<T>::Full; }) {
+        return TypeNameTrait<T>::Full;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return "System.String";
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return "System.Boolean";
+    } else if constexpr (std::is_same_v<T, int32_t>) {
+        return "System.Int32";
+    } else if constexpr (std::is_same_v<T, int64_t>) {
+        return "System.Int64";
+    } else if constexpr (std::is_same_v<T, double>) {
+        return "System.Double";
+    } else if constexpr (std::is_same_v<T, float>) {
+        return "System.Single";
+    } else {
+        static const std::string name = Detail::Demangle(typeid(T).name());
+        return name;
+    }
+}
+
+// The descriptor of T, one per type. void and Value give the plain-value type.
+template <class T>
+const TypeInfo& TypeOf() {
+    if constexpr (std::is_void_v<T> || std::is_same_v<T, Value>) {
+        return PlainValueType();
+    } else {
+        static const TypeInfo info{TypeNameOf<T>(), &typeid(T), [](simdjson::dom::element e) {
+                                       return e.is_null() ? Boxed() : Boxed::Of<T>(ReadElement<T>(e));
+                                   }};
+        return info;
+    }
+}
+
+}  // namespace Platform::Json

@@ -32,6 +32,11 @@ public:
     const T* Get() const noexcept {
         return std::any_cast<T>(&_value);
     }
+    // Mutable access, so a reader of a one-use payload can move it out.
+    template <class T>
+    T* GetMut() noexcept {
+        return std::any_cast<T>(&_value);
+    }
     // typeid(void) when empty.
     const std::type_info& Type() const noexcept { return _value.type(); }
     const std::any& Any() const noexcept { return _value; }

@@ -1,0 +1,83 @@
+#include "bridge/BridgeClient.h"
+
+#include "bridge/ApiRsp.h"
+#include "bridge/ULog.h"
+#include "platform/base/Clock.h"
+#include "platform/json/Json.h"
+
+namespace Quovina::App::UBridge {
+
+BridgeClient::BridgeClient(std::shared_ptr<TypeMapper> mapper, std::shared_ptr<ITransporter<ReqMsg, RspMsg>> transporter)
+    : _callerCenter(std::make_unique<CallerCenter>(std::move(transporter))),
+      _callIdGenerator(std::make_shared<IdGenerator>(0)),
+      _mapper(std::move(mapper)) {}
+
+namespace {
+std::string PayloadText(const Platform::Json::Boxed& payload) {
+    if (!payload.Has()) return {};
+    if (const auto* s = payload.Get<std::string>()) return *s;
+    try {
+        Platform::Json::Writer w;
+        payload.WriteTo(w);
+        return w.Take();
+    } catch (...) {
+        return {};
+    }
+}
+}  // namespace
+
+Platform::Task<Platform::Json::Boxed> BridgeClient::CallBoxed(std::string method, Platform::Json::Boxed args,
+                                                              const Platform::Json::TypeInfo& requestType,
+                                                              const Platform::Json::TypeInfo& replyType) {
+    _mapper->Register(method, requestType, replyType);
+    int64_t timestamp = Platform::Clock::UtcNowMilliseconds();
+    ReqMsg frame;
+    frame.Mid = _callIdGenerator->GetNextId(timestamp);
+    frame.Command = method;
+    frame.TimeStamp = timestamp;
+    frame.Type = MsgType::Call;
+    frame.Payload = std::move(args);
+    ULog::D("Send: " + method + " | ID: " + frame.Mid);
+    std::string mid = frame.Mid;
+
+    RspMsg reply;
+    try {
+        reply = co_await _callerCenter->Call(frame);
+    } catch (const ApiException&) {
+        throw;
+    } catch (...) {
+        std::string message = Platform::MessageOf(std::current_exception());
+        ULog::E("id " + mid + " Call failed: " + method + " | Error: " + message);
+        throw ApiException(1, "Call failed: " + message);
+    }
+    std::string replyMid = reply.Mid.value_or("");
+    if (reply.Code != MsgCode::Success) {
+        std::string code = ToString(reply.Code);
+        ULog::E("id " + replyMid + " Failed: " + method + " | Code: " + code);
+        throw ApiException(1, "error " + code);
+    }
+    // The reply's own command decided its payload type, which may not be the one this call wants.
+    if (reply.Payload.Has() && reply.Payload.Type() == *replyType.Type) {
+        ULog::D("id " + replyMid + " Success: " + method);
+        co_return std::move(reply.Payload);
+    }
+    std::string got;
+    if (reply.Payload.Has())
+        got = std::string(Platform::ShortTypeName(_mapper->GetTypeDecode(reply.Command).Name));
+    ULog::E("Type mismatch: " + method + " | Expected: " + std::string(Platform::ShortTypeName(replyType.Name)) +
+            " | Got: " + got);
+    throw ApiException(1, "error type not match " + PayloadText(reply.Payload));
+}
+
+void BridgeClient::PushBoxed(std::string method, Platform::Json::Boxed args) {
+    int64_t timestamp = Platform::Clock::UtcNowMilliseconds();
+    ReqMsg frame;
+    frame.Mid = _callIdGenerator->GetNextId(timestamp);
+    frame.Command = std::move(method);
+    frame.TimeStamp = timestamp;
+    frame.Type = MsgType::OneWay;
+    frame.Payload = std::move(args);
+    _callerCenter->CallOneWay(frame);
+}
+
+}  // namespace Quovina::App::UBridge

@@ -34,6 +34,14 @@ namespace {
 using QvnTest::HostReply;
 using QvnTest::kNow;
 
+Platform::Task<void> CountEnd(Platform::Task<ApiRsp<Echo>> call, std::atomic<int>& ended) {
+    try {
+        co_await call;
+    } catch (...) {
+    }
+    ++ended;
+}
+
 class BridgeTest : public QvnTest::BridgeFixture {
 protected:
     Platform::Task<ApiRsp<Echo>> CallEcho(const std::string& command = "biz.test.echo") {
@@ -318,16 +326,7 @@ TEST_F(BridgeTest, RepliesAndTimeOutsLandingTogetherEndEachCallExactlyOnce) {
     });
     std::atomic<int> ended{0};
     std::vector<Platform::Task<void>> watchers;
-    for (int i = 0; i < kCalls; ++i) {
-        auto body = [&](Platform::Task<ApiRsp<Echo>> call) -> Platform::Task<void> {
-            try {
-                co_await call;
-            } catch (...) {
-            }
-            ++ended;
-        };
-        watchers.push_back(body(CallEcho()));
-    }
+    for (int i = 0; i < kCalls; ++i) watchers.push_back(CountEnd(CallEcho(), ended));
     Pump();  // hands every frame over
     host.ReleaseHeld();
     std::thread timeoutThread([&] { timers->Advance(CallerCenter::TIME_OUT); });

@@ -54,6 +54,12 @@ protected:
         Platform::Engine::Application::SetPlatform(Platform::Engine::RuntimePlatform::Android);
         BuildChain();
     }
+    void TearDown() override {
+        // Ends every call still waiting, so no suspended coroutine outlives the test.
+        timers->Advance(Quovina::App::UBridge::CallerCenter::TIME_OUT);
+        Pump(2);
+        EngineFixture::TearDown();
+    }
     void BuildChain() {
         using namespace Quovina::App::UBridge;
         mapper = std::make_shared<TypeMapper>();

@@ -38,6 +38,7 @@ QVN_DECLARE_EXCEPTION(KeyNotFoundException, Exception, "System.Collections.Gener
 QVN_DECLARE_EXCEPTION(TimeoutException, Exception, "System.TimeoutException");
 QVN_DECLARE_EXCEPTION(OperationCanceledException, Exception, "System.OperationCanceledException");
 QVN_DECLARE_EXCEPTION(NotSupportedException, Exception, "System.NotSupportedException");
+QVN_DECLARE_EXCEPTION(NullReferenceException, Exception, "System.NullReferenceException");
 
 // Wraps the failure of a task whose result was read inside a continuation.
 class AggregateException : public Exception {

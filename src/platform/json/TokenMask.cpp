@@ -1,92 +1,164 @@
 #include "platform/json/TokenMask.h"
 
-#include <cctype>
+#include <cstdint>
 
 namespace Platform::Json {
 namespace {
 
-// Scans a JSON string starting after its opening quote; returns the index after the closing
-// quote (or text.size() when unterminated) and the decoded ASCII content (lower-cased) when it
-// is short enough to be the key we look for.
-size_t ScanString(std::string_view text, size_t i, std::string* lowered) {
-    while (i < text.size()) {
-        char c = text[i];
-        if (c == '"') return i + 1;
-        if (c == '\\' && i + 1 < text.size()) {
-            char e = text[i + 1];
-            if (e == 'u' && i + 5 < text.size()) {
-                unsigned v = 0;
-                bool ok = true;
-                for (size_t k = i + 2; k < i + 6; ++k) {
-                    int h = std::isxdigit(static_cast<unsigned char>(text[k]));
-                    if (!h) {
-                        ok = false;
-                        break;
-                    }
-                    char d = text[k];
-                    v = v * 16 + (d <= '9' ? d - '0' : (std::tolower(d) - 'a' + 10));
-                }
-                if (ok) {
-                    if (lowered && lowered->size() < 16) lowered->push_back(v < 128 ? static_cast<char>(std::tolower(static_cast<int>(v))) : '\x01');
-                    i += 6;
-                    continue;
-                }
-            }
-            if (lowered && lowered->size() < 16) lowered->push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(e))));
-            i += 2;
-            continue;
-        }
-        if (lowered && lowered->size() < 16) lowered->push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-        ++i;
-    }
-    return text.size();
+constexpr std::string_view kKey = "token";
+constexpr int kMaxLevel = 16;
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = Lower(c);
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
-size_t SkipBlanks(std::string_view text, size_t i) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+// The length of the key "token" written at i (any letter case, letters may be \uXXXX escapes, as
+// readers decode them), or 0.
+size_t KeyAt(std::string_view t, size_t i) {
+    size_t p = i;
+    for (char want : kKey) {
+        if (p < t.size() && Lower(t[p]) == want) {
+            ++p;
+            continue;
+        }
+        if (p + 6 <= t.size() && t[p] == '\\' && t[p + 1] == 'u') {
+            int v = 0;
+            for (size_t k = p + 2; k < p + 6; ++k) {
+                int d = HexDigit(t[k]);
+                if (d < 0) return 0;
+                v = v * 16 + d;
+            }
+            if (v < 128 && Lower(static_cast<char>(v)) == want) {
+                p += 6;
+                continue;
+            }
+        }
+        return 0;
+    }
+    return p - i;
+}
+
+// Backslashes right before pos, not counting any before `from`.
+size_t BackslashesBefore(std::string_view t, size_t pos, size_t from = 0) {
+    size_t n = 0;
+    while (pos > from + n && t[pos - n - 1] == '\\') ++n;
+    return n;
+}
+
+size_t BackslashesAt(std::string_view t, size_t pos) {
+    size_t n = 0;
+    while (pos + n < t.size() && t[pos + n] == '\\') ++n;
+    return n;
+}
+
+// A quote preceded by b backslashes belongs to the JSON nested `level` times inside strings,
+// where level is the number of trailing one bits of b: "  \"  \\\"  ...  (0, 1, 3, 7 backslashes).
+int Level(size_t b) {
+    int level = 0;
+    while ((b & 1) && level < kMaxLevel) {
+        ++level;
+        b >>= 1;
+    }
+    return level;
+}
+
+bool ClosesAt(size_t backslashes, int level) {
+    size_t width = (size_t{1} << level) - 1;
+    return backslashes % (size_t{2} << level) == width;
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+size_t SkipSpace(std::string_view t, size_t i) {
+    while (i < t.size() && IsSpace(t[i])) ++i;
     return i;
+}
+
+bool EndsScalar(char c) { return c == ',' || c == '}' || c == ']' || c == '"' || c == '\\' || IsSpace(c); }
+
+// Index of the closing quote of a string at `level` whose content starts at `start`, or npos.
+size_t ClosingQuote(std::string_view t, size_t start, int level) {
+    for (size_t p = start; p < t.size(); ++p)
+        if (t[p] == '"' && ClosesAt(BackslashesBefore(t, p, start), level)) return p;
+    return std::string_view::npos;
+}
+
+// One past the bracket that closes the one at `open`, or the end of the text.
+size_t ClosingBracket(std::string_view t, size_t open, int level) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t p = open; p < t.size(); ++p) {
+        char c = t[p];
+        if (c == '"') {
+            if (ClosesAt(BackslashesBefore(t, p, open), level)) inString = !inString;
+        } else if (!inString && (c == '{' || c == '[')) {
+            ++depth;
+        } else if (!inString && (c == '}' || c == ']')) {
+            if (--depth == 0) return p + 1;
+        }
+    }
+    return t.size();
 }
 
 }  // namespace
 
 std::string MaskTokens(std::string_view text) {
     std::string out;
-    out.reserve(text.size());
+    size_t copied = 0;
+    auto replace = [&](size_t from, size_t to, std::string_view with) {
+        out.append(text.substr(copied, from - copied));
+        out.append(with);
+        copied = to;
+    };
     size_t i = 0;
     while (i < text.size()) {
-        char c = text[i];
-        if (c != '"') {
-            out += c;
+        const size_t keyLength = i == 0 || text[i - 1] != '"' ? 0 : KeyAt(text, i);
+        if (keyLength == 0) {
             ++i;
             continue;
         }
-        std::string lowered;
-        size_t end = ScanString(text, i + 1, &lowered);
-        out.append(text.substr(i, end - i));
-        i = end;
-        if (lowered != "token") continue;
-        size_t colon = SkipBlanks(text, i);
-        if (colon >= text.size() || text[colon] != ':') continue;
-        size_t value = SkipBlanks(text, colon + 1);
-        out.append(text.substr(i, value - i));
-        i = value;
-        if (i >= text.size()) break;
-        if (text[i] == '"') {
-            size_t valueEnd = ScanString(text, i + 1, nullptr);
-            out += "\"***\"";
-            i = valueEnd;
-        } else if (text[i] != '{' && text[i] != '[') {
-            // A bare scalar (number, literal, or garbage): hide it up to the next delimiter.
-            size_t valueEnd = i;
-            while (valueEnd < text.size() && text[valueEnd] != ',' && text[valueEnd] != '}' && text[valueEnd] != ']' &&
-                   text[valueEnd] != ' ' && text[valueEnd] != '\n' && text[valueEnd] != '\r' && text[valueEnd] != '\t')
-                ++valueEnd;
-            bool isNull = text.substr(i, valueEnd - i) == "null";
-            out += isNull ? "null" : "***";
-            i = valueEnd;
+        const int level = Level(BackslashesBefore(text, i - 1));
+        const size_t width = (size_t{1} << level) - 1;  // backslashes in front of a quote at this level
+        size_t j = i + keyLength;
+        if (BackslashesAt(text, j) != width || j + width >= text.size() || text[j + width] != '"') {
+            ++i;
+            continue;
         }
-        // Objects and arrays are scanned on: any "token" inside them is masked in turn.
+        j = SkipSpace(text, j + width + 1);
+        if (j >= text.size() || text[j] != ':') {
+            ++i;
+            continue;
+        }
+        j = SkipSpace(text, j + 1);
+        if (j >= text.size()) break;
+        const std::string quote = std::string(width, '\\') + '"';
+        if (BackslashesAt(text, j) == width && j + width < text.size() && text[j + width] == '"') {
+            size_t start = j + width + 1;
+            size_t close = ClosingQuote(text, start, level);
+            if (close == std::string_view::npos) {
+                replace(start, text.size(), "***");
+                break;
+            }
+            replace(start, close - width, "***");
+            i = close + 1;
+        } else if (text[j] == '{' || text[j] == '[') {
+            size_t end = ClosingBracket(text, j, level);
+            replace(j, end, quote + "***" + quote);
+            i = end;
+        } else if (text.substr(j, 4) == "null" && (j + 4 == text.size() || EndsScalar(text[j + 4]))) {
+            i = j + 4;
+        } else {
+            size_t end = j;
+            while (end < text.size() && !EndsScalar(text[end])) ++end;
+            if (end > j) replace(j, end, quote + "***" + quote);
+            i = end > j ? end : j + 1;
+        }
     }
+    out.append(text.substr(copied));
     return out;
 }
 

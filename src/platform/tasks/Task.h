@@ -303,7 +303,14 @@ Task<Task<T>> WhenAny(std::vector<Task<T>> tasks) {
         tcs.TrySetException(std::make_exception_ptr(ArgumentException("The tasks argument contains no tasks.")));
         return tcs.GetTask();
     }
-    for (auto& t : tasks) t.OnCompleted([tcs, t]() mutable { tcs.TrySetResult(t); });
+    // A weak link: a task that never completes must not keep itself alive through its own
+    // continuation.
+    for (auto& t : tasks) {
+        std::weak_ptr<detail::TaskState<T>> weak = t.State();
+        t.OnCompleted([tcs, weak]() mutable {
+            if (auto s = weak.lock()) tcs.TrySetResult(Task<T>(std::move(s)));
+        });
+    }
     return tcs.GetTask();
 }
 

@@ -88,7 +88,8 @@ void RealTimerService::Loop() {
         }
         auto first = _due.begin();
         if (first->first > Clock::now()) {
-            _cv.wait_until(lock, first->first);
+            auto due = first->first;  // the node may be erased by Cancel while we wait
+            _cv.wait_until(lock, due);
             continue;
         }
         auto cb = std::move(first->second.second);

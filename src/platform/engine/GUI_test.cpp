@@ -1,0 +1,162 @@
+#include "platform/engine/GUI.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/RecordingGui.h"
+#include "platform/engine/Screen.h"
+
+namespace Platform::Engine {
+namespace {
+
+struct Drawer : Component {
+    std::function<void()> draw;
+    explicit Drawer(std::function<void()> d) : draw(std::move(d)) {}
+    void OnGUI() override { draw(); }
+};
+
+struct GuiTest : ::testing::Test {
+    void SetUp() override {
+        Engine::Instance().Reset();
+        Screen::Reset();
+        GUI::SetBackend(gui);
+    }
+    void TearDown() override {
+        Engine::Instance().Reset();
+        GUI::SetBackend(nullptr);
+        Screen::Reset();
+    }
+    void Draw(std::function<void()> d) { GameObject::Create("Drawer")->AddComponent<Drawer>(std::move(d)); }
+    std::shared_ptr<RecordingGui> gui = std::make_shared<RecordingGui>();
+};
+
+TEST_F(GuiTest, StateSetByOneComponentHoldsForTheNextOneUntilTheFrameEnds) {
+    bool first = true;
+    Draw([&] {
+        if (!first) return;
+        GUI::SetEnabled(false);
+        GUI::SetMatrix(Matrix4x4::Scale({2, 2, 1}));
+        GUI::SetContentColor({1, 0, 0, 1});
+    });
+    Draw([] { GUILayout::Button("later", {GUILayout::Width(10), GUILayout::Height(10)}); });
+
+    Engine::Instance().Tick();
+    const GuiControl* later = gui->Find(GuiControlKind::Button, "later");
+    ASSERT_NE(later, nullptr);
+    EXPECT_FALSE(later->Enabled);
+    EXPECT_EQ(later->ScreenRect, (Rect{0, 0, 20, 20}));
+    EXPECT_EQ(later->ContentColor, (Color{1, 0, 0, 1}));
+
+    first = false;
+    Engine::Instance().Tick();
+    later = gui->Find(GuiControlKind::Button, "later");
+    ASSERT_NE(later, nullptr);
+    EXPECT_TRUE(later->Enabled);
+    EXPECT_TRUE(later->Matrix.isIdentity());
+    EXPECT_EQ(later->ContentColor, Color::white());
+}
+
+TEST_F(GuiTest, ScriptedInputReachesOnlyTheFirstMatchingControlDrawnEnabled) {
+    struct Case {
+        const char* name;
+        std::function<void(RecordingGui&)> script;
+        bool enabled;
+        bool pressed;
+        bool toggle;
+        std::string text;
+    };
+    const Case kCases[] = {
+        {"press", [](RecordingGui& g) { g.PressButton("Go"); }, true, true, false, "old"},
+        {"press while input is off", [](RecordingGui& g) { g.PressButton("Go"); }, false, false, false, "old"},
+        {"press another button", [](RecordingGui& g) { g.PressButton("Stop"); }, true, false, false, "old"},
+        {"set toggle", [](RecordingGui& g) { g.SetToggle("Flag", true); }, true, false, true, "old"},
+        {"click toggle", [](RecordingGui& g) { g.ClickToggle("Flag"); }, true, false, true, "old"},
+        {"set toggle while input is off", [](RecordingGui& g) { g.SetToggle("Flag", true); }, false, false, false, "old"},
+        {"type after its label", [](RecordingGui& g) { g.TypeText("Name", "new"); }, true, false, false, "new"},
+        {"type after another label", [](RecordingGui& g) { g.TypeText("Flag", "new"); }, true, false, false, "old"},
+        {"type while input is off", [](RecordingGui& g) { g.TypeText("Name", "new"); }, false, false, false, "old"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto g = std::make_shared<RecordingGui>();
+        GUI::SetBackend(g);
+        c.script(*g);
+        bool pressed = false, toggle = false;
+        std::string text;
+        auto draw = [&] {
+            GUI::SetEnabled(c.enabled);
+            pressed = GUILayout::Button("Go");
+            toggle = GUILayout::Toggle(false, "Flag");
+            GUILayout::Label("Name");
+            text = GUILayout::TextField("old");
+        };
+        GUI::BeginPass();
+        draw();
+        EXPECT_EQ(pressed, c.pressed);
+        EXPECT_EQ(toggle, c.toggle);
+        EXPECT_EQ(text, c.text);
+        bool reached = c.pressed || c.toggle || c.text != "old";
+        EXPECT_EQ(g->Refused().size(), !c.enabled ? 1u : 0u);
+        // Taken or refused, an input that met its control is used up; others keep waiting.
+        EXPECT_EQ(g->PendingInputs(), reached || !c.enabled ? 0u : 1u);
+        GUI::BeginPass();
+        draw();
+        EXPECT_FALSE(pressed);
+    }
+}
+
+TEST_F(GuiTest, LayoutFlowsControlsThroughAreasRowsAndScrollViews) {
+    Draw([] {
+        GUI::SetMatrix(Matrix4x4::Scale({3, 3, 1}));
+        GUILayout::BeginArea({10, 20, 160, 400});
+        GUILayout::Toggle(true, "top", {GUILayout::Width(150), GUILayout::Height(40)});
+        GUILayout::Space(6);
+        GUILayout::BeginHorizontal();
+        GUILayout::Label("left", {GUILayout::Width(50)});
+        GUILayout::TextField("rest", {GUILayout::ExpandWidth(true)});
+        GUILayout::EndHorizontal();
+        GUILayout::BeginScrollView({0, 15}, {GUILayout::Height(100)});
+        GUILayout::Label("scrolled");
+        GUILayout::EndScrollView();
+        GUILayout::Button("after");
+        GUILayout::EndArea();
+    });
+    Engine::Instance().Tick();
+    struct Case {
+        GuiControlKind kind;
+        const char* text;
+        Rect position;
+    };
+    const Case kCases[] = {
+        {GuiControlKind::Toggle, "top", {10, 20, 150, 40}},
+        {GuiControlKind::Label, "left", {10, 66, 50, 20}},
+        {GuiControlKind::TextField, "rest", {60, 66, 110, 20}},
+        {GuiControlKind::Label, "scrolled", {10, 71, 160, 20}},
+        {GuiControlKind::Button, "after", {10, 186, 160, 20}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        const GuiControl* control = gui->Find(c.kind, c.text);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->Position, c.position);
+        EXPECT_EQ(control->ScreenRect,
+                  (Rect{c.position.x * 3, c.position.y * 3, c.position.width * 3, c.position.height * 3}));
+    }
+}
+
+TEST_F(GuiTest, AFrameThatDrawsNothingShowsNoControls) {
+    bool draw = true;
+    Draw([&] {
+        if (draw) GUILayout::Label("once");
+    });
+    Engine::Instance().Tick();
+    EXPECT_EQ(gui->Texts(GuiControlKind::Label), std::vector<std::string>{"once"});
+    draw = false;
+    Engine::Instance().Tick();
+    EXPECT_TRUE(gui->Controls().empty());
+}
+
+}  // namespace
+}  // namespace Platform::Engine

@@ -1,0 +1,202 @@
+#include "study/StudyManager.h"
+
+#include <gtest/gtest.h>
+
+#include "study/GameState.h"
+#include "study/LoadingState.h"
+#include "study/QuizState.h"
+#include "study/StudyTestSupport.h"
+
+namespace Quovina::App::Study {
+namespace {
+
+using Testing::GameSetup;
+using UBridge::GameType;
+
+class StudyManagerTest : public Testing::StudyTest {};
+
+TEST(StudyManagerInstance, CleanupReallyDropsTheManager) {
+    Platform::CapturingConsole console;
+    StudyManager::Cleanup();
+    console.Clear();
+    auto first = StudyManager::Instance();
+    std::weak_ptr<StudyManager> weak = first;
+    first->AbTestConfig["x"] = "y";
+    EXPECT_EQ(StudyManager::Instance(), first);
+    EXPECT_EQ(console.Lines(),
+              std::vector<std::string>{"[com.quovina.app.study]Current version of study system is: 0.18.0-beta.4"});
+    first.reset();
+    StudyManager::Cleanup();
+    EXPECT_TRUE(weak.expired());
+    auto second = StudyManager::Instance();
+    EXPECT_TRUE(second->AbTestConfig.empty());
+    EXPECT_NE(dynamic_cast<const LoadingState*>(second->CurrentState().get()), nullptr);
+    EXPECT_EQ(console.Lines().size(), 3u) << "Cleanup and the version line again";
+    StudyManager::Cleanup();
+}
+
+TEST_F(StudyManagerTest, ChangeStateAnnouncesTheNewStateOnceItIsCurrent) {
+    Prepare({});
+    Start();
+    std::shared_ptr<IState> seen;
+    manager->StateChanged.Add([&](std::shared_ptr<IState>) { seen = manager->CurrentState(); });
+    auto quiz = std::make_shared<QuizState>(*manager, false);
+    manager->ChangeState(quiz);
+    EXPECT_EQ(seen, quiz);
+    EXPECT_TRUE(console.Contains("[com.quovina.app.study]Current state is: Quovina.App.Study.LoadingState, will "
+                                 "change to Quovina.App.Study.QuizState"));
+}
+
+TEST_F(StudyManagerTest, AQuizPageEndsTheWordPageBrowsingAndLogsWhatItShows) {
+    Prepare({});
+    Context& context = Start();
+    context.Depth = 1;
+    context.HistoryCursor = 2;
+    console.Clear();
+    QuizState quiz(*manager, true);
+    EXPECT_EQ(context.Depth, 0);
+    EXPECT_EQ(context.HistoryCursor, 0);
+    EXPECT_TRUE(quiz.IsOriginal());
+    EXPECT_EQ(console.Lines().back(),
+              "[com.quovina.app.study]In QuizState constructor, TopicId: 1, Combo: 0, Progress: 0, RedStar: 5, "
+              "Question: DMSEN2CH, isOriginal: True");
+}
+
+TEST_F(StudyManagerTest, TheCardSpellGroupNeedsTheBookListedAndAKnownQuestionText) {
+    struct Case {
+        std::optional<std::string> bookIds;
+        std::optional<std::string> question;
+        int32_t bookId;
+        bool inGroup;
+        std::string group;
+    };
+    const Case kCases[] = {
+        {"12,34", "2", 34, true, "2"},  {"12,34", "1", 12, true, "1"}, {"12,34", "3", 34, false, "3"},
+        {"12,34", "2", 56, false, ""},  {{}, "2", 34, false, ""},      {"12,34", {}, 34, false, ""},
+        {"34", "", 34, false, ""},      {"12, 34 ", "2", 34, true, "2"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.bookIds.value_or("-") + "/" + c.question.value_or("-") + "/" + std::to_string(c.bookId));
+        manager->GameInfo = Testing::MakeGame({});
+        manager->GameInfo->BookId = c.bookId;
+        manager->AbTestConfig.clear();
+        if (c.bookIds) manager->AbTestConfig["card_spell_book_ids"] = *c.bookIds;
+        if (c.question) manager->AbTestConfig["card_spell_question"] = *c.question;
+        std::string group = "stale";
+        EXPECT_EQ(manager->CheckInCardSpellGroup(group), c.inGroup);
+        EXPECT_EQ(group, c.group);
+    }
+    manager->AbTestConfig = {{"card_spell_book_ids", "12,x"}, {"card_spell_question", "2"}};
+    std::string group;
+    EXPECT_THROW(manager->CheckInCardSpellGroup(group), Platform::FormatException);
+}
+
+TEST_F(StudyManagerTest, ReloadsResourcesOnlyWhenTheHostLacksThem) {
+    Prepare({});
+    Start();
+    host->resourceLoaded = true;
+    ASSERT_TRUE(manager->ReloadResource(ModeType::Deep).IsCompletedSuccessfully());
+    EXPECT_EQ(host->calls, std::vector<std::string>{"CheckResource 1"});
+    EXPECT_TRUE(console.Contains("[com.quovina.app.study]Game resource is Loaded: True"));
+    host->resourceLoaded = false;
+    ASSERT_TRUE(manager->ReloadResource(ModeType::Deep).IsCompletedSuccessfully());
+    EXPECT_EQ(host->preloaded, (std::vector<std::vector<int32_t>>{{1, 2, 3}}));
+    EXPECT_TRUE(console.Contains("[com.quovina.app.study]Game resource is preloaded"));
+}
+
+TEST_F(StudyManagerTest, SavesTheSnapshotOfTheRunWithItsStateCode) {
+    Prepare({});
+    Start();
+    ASSERT_TRUE(manager->SaveGameState().IsCompletedSuccessfully());
+    manager->ChangeState(std::make_shared<QuizState>(*manager, false));
+    ASSERT_TRUE(manager->SaveGameState().IsCompletedSuccessfully());
+    ASSERT_EQ(host->syncedStates.size(), 2u);
+    EXPECT_EQ(host->syncedStates[0].GameId, "game-1");
+    GameState loading = Platform::Json::Read<GameState>(*host->syncedStates[0].State);
+    GameState quiz = Platform::Json::Read<GameState>(*host->syncedStates[1].State);
+    EXPECT_EQ(loading.Version, "0.18.0-beta.4");
+    EXPECT_EQ(loading.Mode, 1);
+    EXPECT_EQ(loading.GameId, "game-1");
+    EXPECT_EQ(loading.CurrentState, 0);
+    EXPECT_EQ(quiz.CurrentState, 1);
+    ASSERT_TRUE(quiz.Context);
+    EXPECT_EQ(Platform::Json::Write(*quiz.Context), Platform::Json::Write(*manager->Context));
+    EXPECT_EQ(host->syncedStates[1].State->rfind(R"({"Version":"0.18.0-beta.4","Mode":1,"GameId":"game-1",)", 0), 0u);
+    EXPECT_TRUE(console.Contains("[com.quovina.app.study]SaveGameState called"));
+    EXPECT_TRUE(console.Contains("[com.quovina.app.study]Saving Current GameState"));
+}
+
+TEST_F(StudyManagerTest, AFailedSyncIsLoggedAndPassedOn) {
+    Prepare({});
+    Start();
+    host->syncFailure = std::make_exception_ptr(UBridge::ApiException(1, "Timeout "));
+    Platform::Task<void> save = manager->SaveGameState();
+    ASSERT_TRUE(save.IsFaulted());
+    EXPECT_NE(Platform::As<UBridge::ApiException>(save.Exception()), nullptr);
+    EXPECT_TRUE(console.Contains("[com.quovina.app.study]Error occurred in SaveGameState() : Timeout "));
+}
+
+TEST_F(StudyManagerTest, FinishingSubmitsEveryRecordAndAnnouncesTheResult) {
+    Prepare({});
+    Context& context = Start();
+    (*context.Records)[1].IsRemoved = true;
+    (*context.Records)[2].CorrectTimes = 2;
+    (*context.Records)[2].UsageTimeInMs = 1200;
+    context.RedStar = 3;
+    host->submitReply.LearningCompletedRound = 4;
+    host->submitReply.LearningTotalRound = 4;
+    std::vector<bool> loading;
+    manager->GlobalLoadingStatusChanged.Add([&](bool on) { loading.push_back(on); });
+    std::shared_ptr<RecordList> finishedRecords;
+    manager->StudyFinished.Add(
+        [&](const UBridge::SubmitGameRsp&, std::shared_ptr<RecordList> records) { finishedRecords = records; });
+
+    ASSERT_TRUE(manager->OnStudyFinished().IsCompletedSuccessfully());
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"SyncState", "SubmitGame", "EnableSpell false"}));
+    const UBridge::SubmitGameReq& request = host->submitted.at(0);
+    EXPECT_EQ(request.GameId, "game-1");
+    EXPECT_EQ(request.SubmitGameState, UBridge::SubmitGameState::Success);
+    EXPECT_EQ(request.EnterDay, 20260101);
+    EXPECT_EQ(request.StarCount, 3);
+    ASSERT_TRUE(request.LearnedWords);
+    ASSERT_EQ(request.LearnedWords->size(), 3u);
+    EXPECT_TRUE((*request.LearnedWords)[1].IsRemoved);
+    EXPECT_EQ((*request.LearnedWords)[2].CorrectTimes, 2);
+    EXPECT_EQ((*request.LearnedWords)[2].UsageTimeInMs, 1200);
+    EXPECT_EQ((*request.LearnedWords)[0].HalfDayUpdated, 20251231);
+    EXPECT_EQ(finishedRecords, context.Records) << "the run's own records";
+    EXPECT_EQ(loading, (std::vector<bool>{true, false}));
+    ASSERT_EQ(reports->sent.size(), 2u);
+    EXPECT_NE(reports->sent[0].find(R"("event_id":"finish-normal-plan")"), std::string::npos);
+    EXPECT_NE(reports->sent[1].find(R"("event_id":"finish-group-plan")"), std::string::npos);
+    EXPECT_NE(reports->sent[1].find(R"(\"topic_id\":1})"), std::string::npos);
+}
+
+TEST_F(StudyManagerTest, AFailedFinishIsReportedAndOffersARetry) {
+    Prepare({});
+    Start();
+    host->syncFailure = std::make_exception_ptr(UBridge::LogicException(100002, "busy"));
+    std::exception_ptr failure;
+    std::function<Platform::Task<void>()> retry;
+    manager->ErrorOccurred.Add([&](std::exception_ptr e, std::function<Platform::Task<void>()> again) {
+        failure = e;
+        retry = again;
+    });
+
+    ASSERT_TRUE(manager->OnStudyFinished().IsCompletedSuccessfully()) << "failures stay inside";
+    EXPECT_TRUE(console.Contains("[com.quovina.app.study]ErrorOccurred in OnStudyFinished(): busy"));
+    EXPECT_NE(Platform::As<UBridge::LogicException>(failure), nullptr);
+    EXPECT_TRUE(host->submitted.empty()) << "nothing is submitted without the save";
+    ASSERT_EQ(reports->sent.size(), 1u);
+    EXPECT_NE(reports->sent[0].find(R"("stat_group":"h5-error","event_id":"PageLoadingErrorInStudy")"),
+              std::string::npos);
+    EXPECT_NE(reports->sent[0].find(R"(\"topic_id\":1,\"strategy_id\":0,\"code\":100002})"), std::string::npos);
+
+    host->syncFailure = nullptr;
+    ASSERT_TRUE(retry);
+    ASSERT_TRUE(retry().IsCompletedSuccessfully());
+    EXPECT_EQ(host->submitted.size(), 1u);
+}
+
+}  // namespace
+}  // namespace Quovina::App::Study

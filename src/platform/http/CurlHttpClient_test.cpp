@@ -18,6 +18,8 @@
 #include <sstream>
 #include <thread>
 
+#include "support/TestCertificates.h"
+
 namespace Platform::Http {
 namespace {
 
@@ -438,35 +440,19 @@ TEST_F(CurlHttpClientTest, DestroyingTheClientEndsItsRunningRequests) {
 class CurlHttpsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/qvn_https_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _certs = new fs::path(pattern);
-        const std::string d = _certs->string();
-        const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-        std::string script = "cd '" + d + "' && openssl req -x509" + ec +
-                             " -keyout ca.key -out ca.pem -days 2 -subj /CN=Http-Test-CA"
-                             " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign";
-        for (const char* name : {"resource.test", "other.test"}) {
-            const std::string n = name;
-            script += " && openssl req" + ec + " -keyout " + n + ".key -out " + n + ".csr -subj /CN=" + n +
-                      " && printf 'subjectAltName=DNS:" + n + "\\nextendedKeyUsage=serverAuth\\n' > " + n + ".ext" +
-                      " && openssl x509 -req -in " + n + ".csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -out " +
-                      n + ".pem -extfile " + n + ".ext";
-        }
-        script += " > openssl.log 2>&1";
-        ASSERT_EQ(std::system(script.c_str()), 0) << ReadFile(*_certs / "openssl.log");
+        _certs = new QvnTest::TestCertificates({"resource.test", "other.test"});
+        ASSERT_TRUE(_certs->Made()) << _certs->Output();
     }
     static void TearDownTestSuite() {
-        fs::remove_all(*_certs);
         delete _certs;
         _certs = nullptr;
     }
-    static std::string Cert(const std::string& file) { return (*_certs / file).string(); }
+    static const QvnTest::TestCertificates& Certs() { return *_certs; }
 
 private:
-    static fs::path* _certs;
+    static QvnTest::TestCertificates* _certs;
 };
-fs::path* CurlHttpsTest::_certs = nullptr;
+QvnTest::TestCertificates* CurlHttpsTest::_certs = nullptr;
 
 TEST_F(CurlHttpsTest, TheCertificateIsVerifiedAgainstTheNameWhileTheAddressIsDialled) {
     struct Case {
@@ -485,7 +471,7 @@ TEST_F(CurlHttpsTest, TheCertificateIsVerifiedAgainstTheNameWhileTheAddressIsDia
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.Name);
         const std::string name = c.ServerCert;
-        LocalServer server(std::make_unique<httplib::SSLServer>(Cert(name + ".pem").c_str(), Cert(name + ".key").c_str()));
+        LocalServer server(std::make_unique<httplib::SSLServer>(Certs().CertPath(name).c_str(), Certs().KeyPath(name).c_str()));
         ASSERT_TRUE(static_cast<httplib::SSLServer&>(server.Routes()).is_valid());
         server.Routes().Get("/topic", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.get_header_value("Host"), "text/plain");
@@ -493,7 +479,7 @@ TEST_F(CurlHttpsTest, TheCertificateIsVerifiedAgainstTheNameWhileTheAddressIsDia
         ASSERT_TRUE(server.Start());
 
         CurlHttpClientOptions options;
-        if (c.TrustTestAuthority) options.CaBundlePath = Cert("ca.pem");
+        if (c.TrustTestAuthority) options.CaBundlePath = Certs().CaPath();
         CurlHttpClient client(options);
         HttpRequestMessage message = HttpRequestMessage::Get(server.Url("/topic", "https"));
         if (c.VerifyHostName) message.VerifyHostName = c.VerifyHostName;

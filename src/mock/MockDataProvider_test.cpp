@@ -1,0 +1,562 @@
+// The provider against a real HTTPS resource server on 127.0.0.1 whose certificate, for the
+// test host name "resource.test", is issued by a test authority that the client trusts through
+// the ResourceCaBundle setting.
+#include "mock/MockDataProvider.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "support/BridgeFixture.h"
+#include "support/TestCertificates.h"
+
+namespace Quovina::App::UBridge {
+namespace {
+
+using Platform::LogLevel;
+
+constexpr const char* kHost = "resource.test";
+constexpr const char* kToken = "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWY=";
+
+struct Reply {
+    int Status = 200;
+    std::string Body;
+};
+
+struct SeenRequest {
+    std::string Method;
+    std::string Path;
+    std::string Target;  // path and query as sent
+    std::string Body;
+    httplib::Headers Headers;
+    httplib::Params Params;
+};
+
+// An HTTPS server on 127.0.0.1 serving the three endpoints with scripted replies and keeping
+// every request it receives.
+class ResourceServer {
+public:
+    using Script = std::function<Reply(const httplib::Request&)>;
+
+    ResourceServer(const std::string& certPath, const std::string& keyPath)
+        : _server(certPath.c_str(), keyPath.c_str()) {
+        const auto handle = [this](const httplib::Request& req, httplib::Response& res) {
+            Reply reply{404, ""};
+            {
+                std::lock_guard lock(_mutex);
+                _seen.push_back({req.method, req.path, req.target, req.body, req.headers, req.params});
+                if (auto it = _scripts.find(req.path); it != _scripts.end()) reply = it->second(req);
+            }
+            res.status = reply.Status;
+            res.set_content(reply.Body, "application/json");
+        };
+        _server.Post(MockDataProvider::kTopicResourcePath, handle);
+        _server.Get(MockDataProvider::kWordRootsPath, handle);
+        _server.Get(MockDataProvider::kMeanExamPagePath, handle);
+    }
+    ~ResourceServer() { Stop(); }
+
+    bool Start() {
+        if (!_server.is_valid()) return false;
+        _port = _server.bind_to_any_port("127.0.0.1");
+        if (_port <= 0) return false;
+        _thread = std::thread([this] { _server.listen_after_bind(); });
+        while (!_server.is_running()) std::this_thread::yield();
+        return true;
+    }
+    void Stop() {
+        if (!_thread.joinable()) return;
+        _server.stop();
+        _thread.join();
+    }
+    std::string Url() const { return "https://127.0.0.1:" + std::to_string(_port); }
+
+    void On(const std::string& path, Script script) {
+        std::lock_guard lock(_mutex);
+        _scripts[path] = std::move(script);
+    }
+    void OnAll(Reply reply) {
+        for (const char* path : {MockDataProvider::kTopicResourcePath, MockDataProvider::kWordRootsPath,
+                                 MockDataProvider::kMeanExamPagePath})
+            On(path, [reply](const httplib::Request&) { return reply; });
+    }
+    std::vector<SeenRequest> Seen() const {
+        std::lock_guard lock(_mutex);
+        return _seen;
+    }
+    size_t Count(const std::string& path) const {
+        std::lock_guard lock(_mutex);
+        return std::count_if(_seen.begin(), _seen.end(), [&](const SeenRequest& r) { return r.Path == path; });
+    }
+
+private:
+    httplib::SSLServer _server;
+    std::thread _thread;
+    int _port = 0;
+    mutable std::mutex _mutex;
+    std::map<std::string, Script> _scripts;
+    std::vector<SeenRequest> _seen;
+};
+
+int LoopbackSocket(bool listening, int* port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        (listening && listen(fd, 4) != 0) || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        ADD_FAILURE() << "cannot open a local socket";
+    *port = ntohs(address.sin_port);
+    return fd;
+}
+
+// A bound port that nothing listens on: connections to it are refused.
+class RefusingPort {
+public:
+    RefusingPort() : _fd(LoopbackSocket(false, &_port)) {}
+    ~RefusingPort() { close(_fd); }
+    std::string Url() const { return "https://127.0.0.1:" + std::to_string(_port); }
+
+private:
+    int _port = 0;
+    int _fd;
+};
+
+// Accepts one TLS connection and keeps the request head exactly as it came over the wire
+// (httplib sorts headers by name, which hides their order).
+class RawTlsRecorder {
+public:
+    RawTlsRecorder(const std::string& certPath, const std::string& keyPath, std::string replyBody)
+        : _ctx(SSL_CTX_new(TLS_server_method())), _fd(LoopbackSocket(true, &_port)), _replyBody(std::move(replyBody)) {
+        if (SSL_CTX_use_certificate_chain_file(_ctx, certPath.c_str()) != 1 ||
+            SSL_CTX_use_PrivateKey_file(_ctx, keyPath.c_str(), SSL_FILETYPE_PEM) != 1)
+            ADD_FAILURE() << "cannot load the test certificate";
+        _thread = std::thread([this] { Serve(); });
+    }
+    ~RawTlsRecorder() {
+        shutdown(_fd, SHUT_RDWR);  // ends an accept still waiting
+        _thread.join();
+        close(_fd);
+        SSL_CTX_free(_ctx);
+    }
+    std::string Url() const { return "https://127.0.0.1:" + std::to_string(_port); }
+    std::string Head() const {
+        std::lock_guard lock(_mutex);
+        return _head;
+    }
+    // The header lines in wire order, without the request line.
+    std::vector<std::string> HeaderLines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(Head());
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line) && line != "\r") lines.push_back(line.substr(0, line.size() - 1));
+        return lines;
+    }
+
+private:
+    void Serve() {
+        int client = accept(_fd, nullptr, nullptr);
+        if (client < 0) return;
+        SSL* ssl = SSL_new(_ctx);
+        SSL_set_fd(ssl, client);
+        if (SSL_accept(ssl) == 1) {
+            std::string data;
+            char buffer[4096];
+            size_t end;
+            while ((end = data.find("\r\n\r\n")) == std::string::npos) {
+                int n = SSL_read(ssl, buffer, sizeof buffer);
+                if (n <= 0) break;
+                data.append(buffer, static_cast<size_t>(n));
+            }
+            std::string head = data.substr(0, end == std::string::npos ? data.size() : end + 4);
+            size_t at = head.find("Content-Length: ");
+            size_t want = head.size() + (at == std::string::npos ? 0 : std::stoul(head.substr(at + 16)));
+            while (data.size() < want) {
+                int n = SSL_read(ssl, buffer, sizeof buffer);
+                if (n <= 0) break;
+                data.append(buffer, static_cast<size_t>(n));
+            }
+            {
+                std::lock_guard lock(_mutex);
+                _head = head;
+            }
+            std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                std::to_string(_replyBody.size()) + "\r\nConnection: close\r\n\r\n" + _replyBody;
+            SSL_write(ssl, reply.data(), static_cast<int>(reply.size()));
+            SSL_shutdown(ssl);
+        }
+        SSL_free(ssl);
+        close(client);
+    }
+
+    SSL_CTX* _ctx;
+    int _port = 0;
+    int _fd;
+    std::string _replyBody;
+    std::thread _thread;
+    mutable std::mutex _mutex;
+    std::string _head;
+};
+
+std::string Item(int bookId, int topicId, const std::string& content) {
+    return R"({"bookId":)" + std::to_string(bookId) + R"(,"topicId":)" + std::to_string(topicId) +
+           R"(,"content":")" + content + R"(","wordPack":null})";
+}
+std::string Envelope(const std::vector<std::string>& items) {
+    std::string body = R"({"message":"ok","code":1,"data":[)";
+    for (size_t i = 0; i < items.size(); ++i) body += (i ? "," : "") + items[i];
+    return body + "]}";
+}
+
+class MockDataProviderTest : public QvnTest::EngineFixture {
+protected:
+    static void SetUpTestSuite() {
+        _certs = new QvnTest::TestCertificates({kHost, "other.test"});
+        ASSERT_TRUE(_certs->Made()) << _certs->Output();
+    }
+    static void TearDownTestSuite() {
+        delete _certs;
+        _certs = nullptr;
+    }
+    static const QvnTest::TestCertificates& Certs() { return *_certs; }
+
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ASSERT_TRUE(server.Start());
+        MockDataProvider::ClearCaches();
+        MockDataProvider::SetHttpClient(nullptr);
+        MockDataProvider::SetSettings(SettingsFor(server.Url()));
+    }
+    void TearDown() override {
+        for (const auto& line : console.Lines()) EXPECT_EQ(line.find(kToken), std::string::npos) << line;
+        // Drops the client and its kept-alive connections, which the server would wait out.
+        MockDataProvider::SetSettings(ResourceServerSettings{});
+        server.Stop();
+        EngineFixture::TearDown();
+    }
+
+    static ResourceServerSettings SettingsFor(const std::string& url) {
+        return {url, std::string(kHost), std::string(kToken), Certs().CaPath()};
+    }
+
+    // Runs frames until the task ends; the transfers advance once per frame.
+    template <class T>
+    T Finish(const Platform::Task<T>& task) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!task.IsCompleted() && std::chrono::steady_clock::now() < deadline) {
+            Pump();
+            std::this_thread::yield();
+        }
+        EXPECT_TRUE(task.IsCompleted()) << "the fetch did not end";
+        EXPECT_FALSE(task.IsFaulted()) << "a provider task failed: " << Platform::MessageOf(task.Exception());
+        return task.GetResult();
+    }
+
+    // The provider's lines at a level, without the bridge's "[UBridge] [MockDataProvider] " prefix.
+    std::vector<std::string> Lines(LogLevel level) const {
+        std::vector<std::string> out;
+        const std::string prefix = "[UBridge] [MockDataProvider] ";
+        for (const auto& line : console.Lines(level)) {
+            if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
+        }
+        return out;
+    }
+    bool Logged(const std::string& text) const {
+        const auto lines = Lines(LogLevel::Log);
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
+
+    static std::vector<int32_t> Keys(const MockDataProvider::TopicResourceMap& map) { return map.Keys(); }
+
+    ResourceServer server{Certs().CertPath(kHost), Certs().KeyPath(kHost)};
+
+private:
+    static QvnTest::TestCertificates* _certs;
+};
+QvnTest::TestCertificates* MockDataProviderTest::_certs = nullptr;
+
+TEST_F(MockDataProviderTest, OnePostCarriesTheMissingTopicsAndCachedOnesComeFirst) {
+    server.On(MockDataProvider::kTopicResourcePath, [](const httplib::Request& req) {
+        if (req.body == R"({"bookId":5,"topicIds":[101]})") return Reply{200, Envelope({Item(5, 101, "a")})};
+        return Reply{200, Envelope({Item(5, 103, "c"), Item(5, 102, "b")})};  // the server's own order
+    });
+    auto first = Finish(MockDataProvider::GetTopicResourceData(5, std::vector<int32_t>{101}));
+    ASSERT_EQ(Keys(first), (std::vector<int32_t>{101}));
+    console.Clear();
+
+    auto all = Finish(MockDataProvider::GetTopicResourceData(5, std::vector<int32_t>{101, 102, 103}));
+
+    EXPECT_EQ(Keys(all), (std::vector<int32_t>{101, 103, 102}));
+    EXPECT_EQ(all.Find(102)->Content, "b");
+    const auto seen = server.Seen();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].Method, "POST");
+    EXPECT_EQ(seen[1].Body, R"({"bookId":5,"topicIds":[102,103]})");
+    EXPECT_EQ(Lines(LogLevel::Log), (std::vector<std::string>{
+                                        "Found 1 cached resources, need to fetch 2 from network",
+                                        "FetchTopicResourceFromNetwork: Requesting bookId=5, topicIds=[102,103]",
+                                        R"(Request body: {"bookId":5,"topicIds":[102,103]})",
+                                        "API Response: " + Envelope({Item(5, 103, "c"), Item(5, 102, "b")}),
+                                        "Successfully fetched 2 resources out of 2 requested",
+                                    }));
+
+    // Cached by topic alone: another book is answered without a request.
+    auto otherBook = Finish(MockDataProvider::GetTopicResourceData(6, std::vector<int32_t>{103, 101}));
+    EXPECT_EQ(Keys(otherBook), (std::vector<int32_t>{103, 101}));
+    EXPECT_EQ(server.Seen().size(), 2u);
+    EXPECT_EQ(Finish(MockDataProvider::GetTopicResource(102, 9)), "b");
+    EXPECT_EQ(server.Seen().size(), 2u);
+}
+
+TEST_F(MockDataProviderTest, RequestsCarryTheJsonTypeTheHostAndTheTokenCookieOverVerifiedTls) {
+    RawTlsRecorder raw(Certs().CertPath(kHost), Certs().KeyPath(kHost), Envelope({Item(5, 7, "x")}));
+    MockDataProvider::SetSettings(SettingsFor(raw.Url()));
+
+    auto found = Finish(MockDataProvider::GetTopicResourceData(7, 5));
+
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(raw.Head().substr(0, raw.Head().find("\r\n")), "POST /api/resource/all_in_one_v3 HTTP/1.1");
+    // Curl writes Host right after the request line; the others keep the order they were set in.
+    std::vector<std::string> ours;
+    for (const auto& line : raw.HeaderLines()) {
+        const std::string name = line.substr(0, line.find(':'));
+        if (name == "Content-Type" || name == "Host" || name == "Cookie") ours.push_back(line);
+    }
+    EXPECT_EQ(ours, (std::vector<std::string>{"Host: resource.test", "Content-Type: application/json",
+                                              std::string("Cookie: access_token=") + kToken}))
+        << raw.Head();
+}
+
+TEST_F(MockDataProviderTest, ItemsOfAnotherBookOrWithoutContentAreDroppedAndNotCached) {
+    server.On(MockDataProvider::kTopicResourcePath, [](const httplib::Request&) {
+        return Reply{200, Envelope({Item(5, 201, "first"), Item(6, 202, "other book"), Item(5, 203, ""),
+                                    Item(5, 201, "second")})};
+    });
+
+    auto found = Finish(MockDataProvider::GetTopicResourceData(5, std::vector<int32_t>{201, 202, 203}));
+
+    ASSERT_EQ(Keys(found), (std::vector<int32_t>{201}));
+    EXPECT_EQ(found.Find(201)->Content, "second");  // a later item replaces the earlier one
+    EXPECT_TRUE(Logged("Successfully fetched 1 resources out of 3 requested"));
+    Finish(MockDataProvider::GetTopicResourceData(5, std::vector<int32_t>{201, 202, 203}));
+    const auto seen = server.Seen();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].Body, R"({"bookId":5,"topicIds":[202,203]})");
+    auto contents = Finish(MockDataProvider::GetTopicResource(5, std::vector<int32_t>{201, 202}));
+    EXPECT_EQ(contents, (MockDataProvider::TopicContentMap{{201, "second"}}));
+}
+
+TEST_F(MockDataProviderTest, NoIdsMeansNoRequestAndNoLine) {
+    for (const auto& ids : {std::optional<std::vector<int32_t>>(), std::optional<std::vector<int32_t>>(std::vector<int32_t>{})}) {
+        EXPECT_TRUE(Finish(MockDataProvider::GetTopicResourceData(5, ids)).empty());
+        EXPECT_TRUE(Finish(MockDataProvider::FetchTopicResourceFromNetwork(5, ids)).empty());
+    }
+    EXPECT_TRUE(server.Seen().empty());
+    EXPECT_TRUE(Lines(LogLevel::Log).empty());
+    EXPECT_TRUE(Lines(LogLevel::Error).empty());
+}
+
+// Each failure, for each of the three endpoints: the answer is empty or none, the task does not
+// fail, the lines say what went wrong, and nothing is cached (so a second call asks again).
+TEST_F(MockDataProviderTest, FailuresAnswerNothingLogTheirLinesAndCacheNothing) {
+    RefusingPort refusing;
+    const std::vector<std::string> kException = {"Exception in ", "StackTrace: "};
+    struct Case {
+        const char* Name;
+        bool Refused;
+        Reply ServerReply;
+        // Expected error lines, each compared as a prefix.
+        std::vector<std::string> TopicLines;
+        std::vector<std::string> RootLines;
+        std::vector<std::string> PageLines;
+    };
+    const Case kCases[] = {
+        {"a refused connection", true, {},
+         {"HTTP request failed: ", "Response code: 0"},
+         {"WordRoots HTTP request failed: ", "Response code: 0"},
+         {"MeanExamPage HTTP request failed: ", "Response code: 0"}},
+        {"an error status", false, {500, "down"},
+         {"HTTP request failed: HTTP/1.1 500 Internal Server Error", "Response code: 500"},
+         {"WordRoots HTTP request failed: HTTP/1.1 500", "Response code: 500"},
+         {"MeanExamPage HTTP request failed: HTTP/1.1 500", "Response code: 500"}},
+        {"a body that is not JSON", false, {200, "<html>busy</html>"},
+         {"Exception in FetchTopicResourceFromNetwork: $", "StackTrace: "},
+         {"Exception in FetchWordRootsFromNetwork: $", "StackTrace: "},
+         {"Exception in GetMeanExamPage: $", "StackTrace: "}},
+        {"code 1 without data", false, {200, R"({"message":"ok","code":1})"},
+         {"API returned error code: 1, message: ok"},
+         {},  // word roots take the absent data as the answer
+         {"MeanExamPage API returned error code: 1, message: ok"}},
+        {"an error code", false, {200, R"({"message":"denied","code":0,"data":null})"},
+         {"API returned error code: 0, message: denied"},
+         {"WordRoots API returned error code: 0, message: denied"},
+         {"MeanExamPage API returned error code: 0, message: denied"}},
+        {"a null body", false, {200, "null"},
+         {"API returned error code: , message: "},
+         {"WordRoots API returned error code: , message: "},
+         {"MeanExamPage API returned error code: , message: "}},
+        {"a null item", false, {200, R"({"message":"ok","code":1,"data":[null]})"},
+         {"Exception in FetchTopicResourceFromNetwork: $.data[0]", "StackTrace: "},
+         {"Exception in FetchWordRootsFromNetwork: $.data", "StackTrace: "},
+         {"Exception in GetMeanExamPage: $.data", "StackTrace: "}},
+    };
+    const auto expectLines = [&](const std::vector<std::string>& expected) {
+        const auto actual = Lines(LogLevel::Error);
+        ASSERT_EQ(actual.size(), expected.size()) << ::testing::PrintToString(actual);
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(actual[i].rfind(expected[i], 0), 0u) << actual[i] << "\n  expected to start with " << expected[i];
+    };
+
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        MockDataProvider::SetSettings(SettingsFor(c.Refused ? refusing.Url() : server.Url()));
+        server.OnAll(c.ServerReply);
+        const size_t before = server.Seen().size();
+        MeanExamPageReq page;
+        page.ChnMeanId = 1;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            console.Clear();
+            EXPECT_TRUE(Finish(MockDataProvider::GetTopicResourceData(5, std::vector<int32_t>{7, 8})).empty());
+            expectLines(c.TopicLines);
+            console.Clear();
+            EXPECT_FALSE(Finish(MockDataProvider::GetWordRootsByTopicId(7)).has_value());
+            expectLines(c.RootLines);
+            console.Clear();
+            EXPECT_FALSE(Finish(MockDataProvider::GetMeanExamPage(page)).has_value());
+            expectLines(c.PageLines);
+        }
+        EXPECT_EQ(server.Seen().size() - before, c.Refused ? 0u : 6u);
+    }
+}
+
+TEST_F(MockDataProviderTest, WordRootsAreFetchedOnceAndThenServedFromTheCache) {
+    server.On(MockDataProvider::kWordRootsPath, [](const httplib::Request&) {
+        return Reply{200, R"({"message":"ok","code":1,"data":{"roots":[],"wordPackList":[]}})"};
+    });
+
+    auto fetched = Finish(MockDataProvider::GetWordRootsByTopicId(42));
+    auto again = Finish(MockDataProvider::GetWordRootsByTopicId(42));
+
+    ASSERT_TRUE(fetched.has_value());
+    ASSERT_TRUE(again.has_value());
+    const auto seen = server.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Method, "GET");
+    EXPECT_EQ(seen[0].Target, "/api/resource/word/getWordRootsByTopicId?topicId=42");
+    EXPECT_EQ(Lines(LogLevel::Log), (std::vector<std::string>{
+                                        "Need to fetch WordRoot for topicId=42 from network",
+                                        "FetchWordRootsFromNetwork: Requesting topicId=42",
+                                        "Request URL: " + server.Url() + "/api/resource/word/getWordRootsByTopicId?topicId=42",
+                                        R"(WordRoots API Response: {"message":"ok","code":1,"data":{"roots":[],"wordPackList":[]}})",
+                                        "Successfully fetched WordRoot for topicId=42",
+                                        "Found cached WordRoot for topicId=42",
+                                    }));
+}
+
+TEST_F(MockDataProviderTest, MeanExamPagesEscapeTheSectionAndAreNotCached) {
+    server.On(MockDataProvider::kMeanExamPagePath, [](const httplib::Request&) {
+        return Reply{200, R"({"message":"ok","code":1,"data":{"count":3,"sections":[]}})"};
+    });
+    struct Case {
+        const char* Name;
+        std::optional<std::string> Section;
+        const char* Query;
+    };
+    const Case kCases[] = {
+        {"blanks and an ampersand", "reading & writing", "section=reading%20%26%20writing"},
+        {"text beyond ASCII", "阅读", "section=%E9%98%85%E8%AF%BB"},
+        {"no section", std::nullopt, "section="},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        console.Clear();
+        MeanExamPageReq req;
+        req.ChnMeanId = 9007199254740993;  // beyond a double's exact integers
+        req.ExamId = 2;
+        req.Page = 3;
+        req.PageSize = 20;
+        req.Section = c.Section;
+
+        auto page = Finish(MockDataProvider::GetMeanExamPage(req));
+
+        ASSERT_TRUE(page.has_value());
+        EXPECT_EQ(page->Count, 3);
+        EXPECT_EQ(server.Seen().back().Target,
+                  std::string("/api/resource/meanExamPage?chnMeanId=9007199254740993&examId=2&page=3&pageSize=20&") + c.Query);
+        EXPECT_EQ(server.Seen().back().Params.find("section")->second, c.Section.value_or(""));
+        EXPECT_TRUE(Logged("GetMeanExamPage: chnMeanId=9007199254740993, examId=2, page=3"));
+        EXPECT_TRUE(Logged("Successfully fetched MeanExamPage: count=3"));
+    }
+    EXPECT_EQ(server.Count(MockDataProvider::kMeanExamPagePath), 3u);
+}
+
+TEST_F(MockDataProviderTest, ACertificateForAnotherHostNameIsATransportFailure) {
+    ResourceServer impostor(Certs().CertPath("other.test"), Certs().KeyPath("other.test"));
+    impostor.OnAll({200, Envelope({Item(5, 7, "x")})});
+    ASSERT_TRUE(impostor.Start());
+    MockDataProvider::SetSettings(SettingsFor(impostor.Url()));
+
+    auto found = Finish(MockDataProvider::GetTopicResourceData(5, std::vector<int32_t>{7}));
+
+    EXPECT_TRUE(found.empty());
+    EXPECT_TRUE(impostor.Seen().empty()) << "the request went out over an unverified connection";
+    const auto errors = Lines(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].rfind("HTTP request failed: ", 0), 0u);
+    EXPECT_NE(errors[0].find(kHost), std::string::npos) << errors[0];  // curl names the name it verified
+    EXPECT_EQ(errors[1], "Response code: 0");
+    MockDataProvider::SetSettings(ResourceServerSettings{});  // before the impostor stops
+}
+
+TEST_F(MockDataProviderTest, UnusableSettingsSendNothing) {
+    struct Case {
+        const char* Name;
+        ResourceServerSettings Settings;
+        const char* Reason;
+    };
+    const Case kCases[] = {
+        {"a clear-text URL off this machine", {"http://203.0.113.7", std::string(kHost), std::string(kToken), std::nullopt},
+         "ResourceServerUrl must use https unless its host is a loopback address"},
+        {"a host holding a line break", {server.Url(), std::string("resource.test\r\nX-Evil: 1"), std::string(kToken), std::nullopt},
+         "ResourceServerHost holds a line break or another control character"},
+        {"no token", {server.Url(), std::string(kHost), std::nullopt, std::nullopt}, "ResourceAccessToken is not set"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        console.Clear();
+        MockDataProvider::SetSettings(c.Settings);
+        EXPECT_TRUE(Finish(MockDataProvider::GetTopicResourceData(5, std::vector<int32_t>{7})).empty());
+        EXPECT_EQ(Lines(LogLevel::Error), (std::vector<std::string>{
+                                              std::string("HTTP request failed: resource server settings refused: ") + c.Reason,
+                                              "Response code: 0"}));
+    }
+    EXPECT_TRUE(server.Seen().empty());
+}
+
+TEST_F(MockDataProviderTest, TheTokenIsMaskedWhereTheServerEchoesIt) {
+    server.On(MockDataProvider::kWordRootsPath, [](const httplib::Request& req) {
+        return Reply{200, R"({"message":")" + req.get_header_value("Cookie") + R"(","code":9})"};
+    });
+
+    EXPECT_FALSE(Finish(MockDataProvider::GetWordRootsByTopicId(5)).has_value());
+
+    EXPECT_EQ(Lines(LogLevel::Error),
+              (std::vector<std::string>{"WordRoots API returned error code: 9, message: access_token=***"}));
+    // TearDown checks that no line holds the token.
+}
+
+}  // namespace
+}  // namespace Quovina::App::UBridge

@@ -9,9 +9,9 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/GUI.h"
 #include "platform/engine/Network.h"
+#include "platform/engine/TestToolData.h"
 #include "platform/http/HttpRequestMessage.h"
 #include "testtools/LocalAddress.h"
-#include "testtools/TestToolData.h"
 #include "testtools/TestToolHttp.h"
 #include "testtools/TestUIManager.h"
 

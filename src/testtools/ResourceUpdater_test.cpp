@@ -1,7 +1,7 @@
 #include "testtools/ResourceUpdater.h"
 
+#include "platform/engine/TestToolData.h"
 #include "testtools/ResourceExtractor.h"
-#include "testtools/TestToolData.h"
 #include "testtools/TestToolsTestSupport.h"
 
 namespace TestTools::Runtime {

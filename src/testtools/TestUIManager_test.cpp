@@ -1,9 +1,9 @@
 #include "testtools/TestUIManager.h"
 
 #include "platform/engine/RuntimeInitializeOnLoad.h"
+#include "platform/engine/TestToolData.h"
 #include "testtools/PerformanceBaselineTool.h"
 #include "testtools/ResourceUpdater.h"
-#include "testtools/TestToolData.h"
 #include "testtools/TestToolsTestSupport.h"
 
 namespace TestTools::Runtime {

@@ -1,4 +1,4 @@
-#include "testtools/TestToolData.h"
+#include "platform/engine/TestToolData.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,6 +1,8 @@
 #pragma once
 // Where the test tools and the boot loader agree the side-loaded resources live: the directory
-// "downloaded_resources" under the persistent-data path, and whether it exists now.
+// "downloaded_resources" under the persistent-data path, and whether it exists now. It lives in
+// the platform layer because the boot loader reads it in every build, also those without the
+// test tools.
 #include <string>
 
 namespace TestTools::Runtime {

@@ -39,6 +39,22 @@ private:
 template <class T>
 using ApiData = std::conditional_t<std::is_arithmetic_v<T> || std::is_enum_v<T>, T, std::optional<T>>;
 
+// The envelope's data may be absent whatever its type: null reads as the empty value, so a host
+// error whose "data" is null still reaches the caller as that error (and not as a time-out).
+struct NullAsEmptyConverter {
+    template <class M>
+    static void Read(simdjson::dom::element e, M& out) {
+        if (e.is_null())
+            out = M{};
+        else
+            out = Platform::Json::ReadElement<M>(e);
+    }
+    template <class M>
+    static void Write(Platform::Json::Writer& w, const M& value) {
+        Platform::Json::WriteValue(w, value);
+    }
+};
+
 template <class T>
 struct ApiRsp {
     int32_t Code = 0;
@@ -48,7 +64,7 @@ struct ApiRsp {
     static constexpr auto JsonFields() {
         using Platform::Json::Field;
         return std::make_tuple(Field("code", &ApiRsp::Code), Field("errorMsg", &ApiRsp::ErrorMsg),
-                               Field("data", &ApiRsp::Data));
+                               Field("data", &ApiRsp::Data, NullAsEmptyConverter{}));
     }
 };
 

@@ -129,3 +129,21 @@ TEST(ApiRspTest, TheTaskFormHandsOnTheAwaitedFailureUntouched) {
 
 }  // namespace
 }  // namespace Quovina::App::UBridge
+
+namespace Quovina::App::UBridge {
+namespace {
+
+TEST(ApiRspTest, NullDataReadsAsTheEmptyValueSoAHostErrorStillArrives) {
+    auto flag = Platform::Json::Read<ApiRsp<bool>>(R"({"code":500001,"errorMsg":"busy","data":null})");
+    EXPECT_EQ(flag.Code, 500001);
+    EXPECT_FALSE(flag.Data);
+    auto e = Platform::Capture([&] { ApiResponseExtensions::GetOrThrow(flag); });
+    ASSERT_NE(Platform::As<ApiException>(e), nullptr);
+    EXPECT_EQ(Platform::As<ApiException>(e)->Message(), "busy");
+    auto model = Platform::Json::Read<ApiRsp<Model>>(R"({"code":0,"errorMsg":null,"data":null})");
+    EXPECT_FALSE(model.Data.has_value());
+    EXPECT_THROW(Platform::Json::Read<ApiRsp<bool>>(R"({"code":null,"data":true})"), Platform::Json::JsonException);
+}
+
+}  // namespace
+}  // namespace Quovina::App::UBridge

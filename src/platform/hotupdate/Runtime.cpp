@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -180,6 +181,17 @@ Runtime& Runtime::Instance() {
     static Runtime* runtime = new Runtime();
     return *runtime;
 }
+
+namespace {
+std::atomic<Runtime*> g_current{nullptr};
+}  // namespace
+
+Runtime& Runtime::Current() {
+    Runtime* r = g_current.load();
+    return r ? *r : Instance();
+}
+
+Runtime* Runtime::SetCurrent(Runtime* runtime) { return g_current.exchange(runtime); }
 
 Runtime::Runtime(std::vector<std::string> systemModules) {
     for (auto& name : systemModules) RegisterSystemModule(std::move(name));

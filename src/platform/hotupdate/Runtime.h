@@ -113,6 +113,11 @@ class Runtime {
 public:
     // The process-wide runtime; created on first use and never destroyed.
     static Runtime& Instance();
+    // The runtime the system loads into: Instance() unless a test has installed another.
+    static Runtime& Current();
+    // Installs a runtime (null goes back to Instance()); returns the previous one, null for
+    // Instance(). The installed runtime must outlive its installation.
+    static Runtime* SetCurrent(Runtime* runtime);
 
     explicit Runtime(std::vector<std::string> systemModules = {});
     // Unloads this runtime's modules. Module references obtained from it become invalid.
@@ -147,6 +152,18 @@ private:
     std::vector<std::unique_ptr<Module>> _system;
     std::vector<std::unique_ptr<Module>> _loaded;
     std::vector<MetadataRegistration> _metadata;
+};
+
+// Installs a runtime for the life of a scope (tests).
+class ScopedRuntime {
+public:
+    explicit ScopedRuntime(Runtime& runtime) : _previous(Runtime::SetCurrent(&runtime)) {}
+    ~ScopedRuntime() { Runtime::SetCurrent(_previous); }
+    ScopedRuntime(const ScopedRuntime&) = delete;
+    ScopedRuntime& operator=(const ScopedRuntime&) = delete;
+
+private:
+    Runtime* _previous;
 };
 
 }  // namespace Platform::HotUpdate

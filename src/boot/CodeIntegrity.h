@@ -1,0 +1,27 @@
+#pragma once
+// Integrity of side-loaded code files. The packaged assets carry "Config/CodeDigests", a JSON
+// object from each code file's path below the asset root ("HotUpdate.dll.bytes",
+// "Meta/qvn_study.meta.bytes") to its SHA-256 as hexadecimal digits. A side-loaded code file
+// runs only when the bytes read from it hash to the listed digest; the caller then loads those
+// very bytes, never the file again.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace Core::Main {
+
+class CodeIntegrity {
+public:
+    static constexpr const char* kDigestAsset = "Config/CodeDigests";
+
+    // 64 lowercase hexadecimal digits.
+    static std::string Sha256Hex(std::span<const std::uint8_t> bytes);
+
+    // Why these bytes of the side-loaded file at relativePath may not run; none when they match
+    // the packaged digest list.
+    static std::optional<std::string> Refusal(const std::string& relativePath, std::span<const std::uint8_t> bytes);
+};
+
+}  // namespace Core::Main

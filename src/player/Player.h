@@ -1,0 +1,36 @@
+#pragma once
+// The desktop player: an engine frame loop whose first scene holds the boot component.
+//
+// The asset root holds what a packaged game carries: "StreamingAssets/" (the streaming-assets
+// path, with "Word/Android/" for the code and metadata files) and "Resources/" (the JSON
+// configuration assets, "Config/GameComConfig.json" and "MockConfig.json" among them). The data
+// path is the asset root; persistent data (stored settings, side-loaded resources) lives in
+// "PersistentData/" below it unless given elsewhere.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace QvnPlayer {
+
+struct PlayerOptions {
+    std::string assetRoot;
+    std::optional<std::string> persistentDataPath;
+    // Runs frames back to back instead of at the target frame rate.
+    bool headless = false;
+    // Gives up after this much wall-clock time (0: never), with kGaveUp.
+    double maxSeconds = 0;
+};
+
+inline constexpr int kUsageError = 64;
+inline constexpr int kGaveUp = 124;
+
+// Reads the command line; error receives the reason when it returns none.
+std::optional<PlayerOptions> ParseArguments(const std::vector<std::string>& args, const std::string& defaultAssetRoot,
+                                            std::string& error);
+std::string Usage();
+
+// Runs frames until the game asks the application to quit; returns its exit code.
+int RunPlayer(const PlayerOptions& options);
+
+}  // namespace QvnPlayer

@@ -130,11 +130,11 @@ std::string WriteIntList(const std::vector<int32_t>& values) {
 void BaseSwitchSettingItem::ChangeValue(const SettingValue& value) {
     const bool* b = std::get_if<bool>(&value);
     if (!b) throw SettingValueException("Value must be of type bool.");
-    _newIsEnable = *b;
+    _newValue = *b;
 }
 
 void BaseSwitchSettingItem::UpdateSettings(SettingsMap& settings) const {
-    settings[_storeKey] = BoolText(_newIsEnable);
+    settings[_storeKey] = BoolText(_newValue);
 }
 
 void BaseSelectSettingItem::ChangeValue(const SettingValue& value) {
@@ -150,11 +150,11 @@ void BaseSelectSettingItem::UpdateSettings(SettingsMap& settings) const {
 void BaseMultiSelectSettingItem::ChangeValue(const SettingValue& value) {
     const auto* list = std::get_if<std::vector<int32_t>>(&value);
     if (!list) throw SettingValueException("Value must be of type ReviewType[].");
-    _newValues = *list;
+    _newValue = *list;
 }
 
 void BaseMultiSelectSettingItem::UpdateSettings(SettingsMap& settings) const {
-    settings[_storeKey] = SettingText::WriteIntList(_newValues);
+    settings[_storeKey] = SettingText::WriteIntList(_newValue);
 }
 
 // Constructors: the store key is the prefix and the class's suffix; stored and pending start
@@ -194,11 +194,11 @@ QVN_SETTING_ITEM_CTOR(DeepImageCollapsedSettingItem, BaseSwitchSettingItem, bool
 // Write forms that differ from the base kind's.
 
 void VibrationSettingItem::UpdateSettings(SettingsMap& settings) const {
-    settings[_storeKey] = _newIsEnable ? "enable" : "disable";
+    settings[_storeKey] = _newValue ? "enable" : "disable";
 }
 
 void SoundSettingItem::UpdateSettings(SettingsMap& settings) const {
-    settings[_storeKey] = _newIsEnable ? "enable" : "disable";
+    settings[_storeKey] = _newValue ? "enable" : "disable";
 }
 
 // Flush and finish rules. Each asks whether the value changed first, so an unchanged item
@@ -235,15 +235,15 @@ bool SpellCorrectionMethodSettingItem::ShouldFlushPage(const StudyManager& manag
 }
 
 bool LearningSpellSettingItem::ShouldFinishStudy(const StudyManager& manager) const {
-    return _isEnable && !_newIsEnable && GameTypeOf(manager) == GameType::NewLearnSpelling;
+    return _value && !_newValue && GameTypeOf(manager) == GameType::NewLearnSpelling;
 }
 
 bool ReviewSettingItem::ShouldFlushPage(const StudyManager& manager) const {
     if (GameTypeOf(manager) != GameType::Review) return false;
     constexpr int32_t mean = static_cast<int32_t>(ReviewType::Mean);
     constexpr int32_t spell = static_cast<int32_t>(ReviewType::Spell);
-    const std::vector<int32_t>& stored = _values;
-    const std::vector<int32_t>& pending = _newValues;
+    const std::vector<int32_t>& stored = _value;
+    const std::vector<int32_t>& pending = _newValue;
     if (stored.size() == 2 && pending.size() == 1) {
         int32_t round = manager.RequireContext().CurrentRound;
         return pending[0] == mean ? round == 1 : round == 0;
@@ -258,8 +258,8 @@ bool ReviewSettingItem::ShouldFlushPage(const StudyManager& manager) const {
 
 bool ReviewSettingItem::ShouldFinishStudy(const StudyManager& manager) const {
     if (GameTypeOf(manager) != GameType::Review) return false;
-    return _values.size() == 2 && _newValues.size() == 1 &&
-           _newValues[0] == static_cast<int32_t>(ReviewType::Mean) && manager.RequireContext().CurrentRound == 1;
+    return _value.size() == 2 && _newValue.size() == 1 &&
+           _newValue[0] == static_cast<int32_t>(ReviewType::Mean) && manager.RequireContext().CurrentRound == 1;
 }
 
 }  // namespace Quovina::App::Study

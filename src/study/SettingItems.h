@@ -123,96 +123,66 @@ std::vector<int32_t> ReadIntList(const SettingsMap& settings, const std::string&
 std::string WriteIntList(const std::vector<int32_t>& values);
 }  // namespace SettingText
 
-class BaseSwitchSettingItem : public ISettingItem {
-public:
-    const std::string& StoreKey() const override { return _storeKey; }
-    SettingValue Value() const override { return _newIsEnable; }
-    SettingValue OriginValue() const override { return _isEnable; }
-    SettingItemValueType ItemValueType() const override { return SettingItemValueType::Switch; }
-    SettingItemType ItemType() const override { return SettingItemType::Unknown; }
-    bool IsGlobal() const override { return _isGlobal; }
-    ModeType Mode() const override { return _mode; }
-    void ChangeValue(const SettingValue& value) override;
-    void ChangeStoreKey(std::string key) override { _storeKey = std::move(key); }
-    void ChangeIsGlobal(bool isGlobal) override { _isGlobal = isGlobal; }
-    void UpdateSettings(SettingsMap& settings) const override;
-    void Save() override { _isEnable = _newIsEnable; }
-    bool ShouldFlushPage(const StudyManager&) const override { return false; }
-    bool ShouldFinishStudy(const StudyManager&) const override { return false; }
-    void Reset() override { _newIsEnable = _isEnable; }
-
-protected:
-    BaseSwitchSettingItem(std::string storeKey, bool isGlobal, ModeType mode)
-        : _storeKey(std::move(storeKey)), _isGlobal(isGlobal), _mode(mode) {}
-    void Init(bool value) { _isEnable = _newIsEnable = value; }
-    bool Changed() const { return _isEnable != _newIsEnable; }
-
-    bool _isEnable = false;
-    bool _newIsEnable = false;
-    std::string _storeKey;
-    bool _isGlobal;
-    ModeType _mode;
-};
-
-class BaseSelectSettingItem : public ISettingItem {
+// The plumbing every item shares: its store key, scope and mode, the stored value and the
+// pending one the panel edits until Save or Reset.
+template <class V, SettingItemValueType K>
+class ValueSettingItem : public ISettingItem {
 public:
     const std::string& StoreKey() const override { return _storeKey; }
     SettingValue Value() const override { return _newValue; }
     SettingValue OriginValue() const override { return _value; }
-    SettingItemValueType ItemValueType() const override { return SettingItemValueType::Select; }
+    SettingItemValueType ItemValueType() const override { return K; }
     SettingItemType ItemType() const override { return SettingItemType::Unknown; }
     bool IsGlobal() const override { return _isGlobal; }
     ModeType Mode() const override { return _mode; }
-    void ChangeValue(const SettingValue& value) override;
     void ChangeStoreKey(std::string key) override { _storeKey = std::move(key); }
     void ChangeIsGlobal(bool isGlobal) override { _isGlobal = isGlobal; }
-    void UpdateSettings(SettingsMap& settings) const override;
     void Save() override { _value = _newValue; }
     bool ShouldFlushPage(const StudyManager&) const override { return false; }
     bool ShouldFinishStudy(const StudyManager&) const override { return false; }
     void Reset() override { _newValue = _value; }
 
 protected:
-    BaseSelectSettingItem(std::string storeKey, bool isGlobal, ModeType mode)
+    ValueSettingItem(std::string storeKey, bool isGlobal, ModeType mode)
         : _storeKey(std::move(storeKey)), _isGlobal(isGlobal), _mode(mode) {}
-    void Init(int32_t value) { _value = _newValue = value; }
+    void Init(V value) {
+        _value = value;
+        _newValue = std::move(value);
+    }
     bool Changed() const { return _value != _newValue; }
 
-    int32_t _value = 0;
-    int32_t _newValue = 0;
+    V _value{};
+    V _newValue{};
     std::string _storeKey;
     bool _isGlobal;
     ModeType _mode;
 };
 
-class BaseMultiSelectSettingItem : public ISettingItem {
+class BaseSwitchSettingItem : public ValueSettingItem<bool, SettingItemValueType::Switch> {
 public:
-    const std::string& StoreKey() const override { return _storeKey; }
-    SettingValue Value() const override { return _newValues; }
-    SettingValue OriginValue() const override { return _values; }
-    SettingItemValueType ItemValueType() const override { return SettingItemValueType::MultiSelect; }
-    SettingItemType ItemType() const override { return SettingItemType::Unknown; }
-    bool IsGlobal() const override { return _isGlobal; }
-    ModeType Mode() const override { return _mode; }
     void ChangeValue(const SettingValue& value) override;
-    void ChangeStoreKey(std::string key) override { _storeKey = std::move(key); }
-    void ChangeIsGlobal(bool isGlobal) override { _isGlobal = isGlobal; }
     void UpdateSettings(SettingsMap& settings) const override;
-    void Save() override { _values = _newValues; }
-    bool ShouldFlushPage(const StudyManager&) const override { return false; }
-    bool ShouldFinishStudy(const StudyManager&) const override { return false; }
-    void Reset() override { _newValues = _values; }
 
 protected:
-    BaseMultiSelectSettingItem(std::string storeKey, bool isGlobal, ModeType mode)
-        : _storeKey(std::move(storeKey)), _isGlobal(isGlobal), _mode(mode) {}
-    void Init(std::vector<int32_t> values) { _values = _newValues = std::move(values); }
+    using ValueSettingItem::ValueSettingItem;
+};
 
-    std::vector<int32_t> _values;
-    std::vector<int32_t> _newValues;
-    std::string _storeKey;
-    bool _isGlobal;
-    ModeType _mode;
+class BaseSelectSettingItem : public ValueSettingItem<int32_t, SettingItemValueType::Select> {
+public:
+    void ChangeValue(const SettingValue& value) override;
+    void UpdateSettings(SettingsMap& settings) const override;
+
+protected:
+    using ValueSettingItem::ValueSettingItem;
+};
+
+class BaseMultiSelectSettingItem : public ValueSettingItem<std::vector<int32_t>, SettingItemValueType::MultiSelect> {
+public:
+    void ChangeValue(const SettingValue& value) override;
+    void UpdateSettings(SettingsMap& settings) const override;
+
+protected:
+    using ValueSettingItem::ValueSettingItem;
 };
 
 // Declares a concrete item: its key suffix, its kind and a constructor that reads the stored

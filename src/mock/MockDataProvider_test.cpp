@@ -1,6 +1,7 @@
 // The provider against a real HTTPS resource server on 127.0.0.1 whose certificate, for the
 // test host name "resource.test", is issued by a test authority that the client trusts through
 // the ResourceCaBundle setting.
+#include "support/LocalSockets.h"
 #include "mock/MockDataProvider.h"
 
 #include <arpa/inet.h>
@@ -109,37 +110,11 @@ private:
     std::vector<SeenRequest> _seen;
 };
 
-int LoopbackSocket(bool listening, int* port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        (listening && listen(fd, 4) != 0) || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        ADD_FAILURE() << "cannot open a local socket";
-    *port = ntohs(address.sin_port);
-    return fd;
-}
-
-// A bound port that nothing listens on: connections to it are refused.
-class RefusingPort {
-public:
-    RefusingPort() : _fd(LoopbackSocket(false, &_port)) {}
-    ~RefusingPort() { close(_fd); }
-    std::string Url() const { return "https://127.0.0.1:" + std::to_string(_port); }
-
-private:
-    int _port = 0;
-    int _fd;
-};
-
-// Accepts one TLS connection and keeps the request head exactly as it came over the wire
 // (httplib sorts headers by name, which hides their order).
 class RawTlsRecorder {
 public:
     RawTlsRecorder(const std::string& certPath, const std::string& keyPath, std::string replyBody)
-        : _ctx(SSL_CTX_new(TLS_server_method())), _fd(LoopbackSocket(true, &_port)), _replyBody(std::move(replyBody)) {
+        : _ctx(SSL_CTX_new(TLS_server_method())), _fd(QvnTest::LoopbackSocket(true, &_port)), _replyBody(std::move(replyBody)) {
         if (SSL_CTX_use_certificate_chain_file(_ctx, certPath.c_str()) != 1 ||
             SSL_CTX_use_PrivateKey_file(_ctx, keyPath.c_str(), SSL_FILETYPE_PEM) != 1)
             ADD_FAILURE() << "cannot load the test certificate";
@@ -372,7 +347,7 @@ TEST_F(MockDataProviderTest, NoIdsMeansNoRequestAndNoLine) {
 // Each failure, for each of the three endpoints: the answer is empty or none, the task does not
 // fail, the lines say what went wrong, and nothing is cached (so a second call asks again).
 TEST_F(MockDataProviderTest, FailuresAnswerNothingLogTheirLinesAndCacheNothing) {
-    RefusingPort refusing;
+    QvnTest::RefusingPort refusing;
     const std::vector<std::string> kException = {"Exception in ", "StackTrace: "};
     struct Case {
         const char* Name;
@@ -422,7 +397,7 @@ TEST_F(MockDataProviderTest, FailuresAnswerNothingLogTheirLinesAndCacheNothing) 
 
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.Name);
-        MockDataProvider::SetSettings(SettingsFor(c.Refused ? refusing.Url() : server.Url()));
+        MockDataProvider::SetSettings(SettingsFor(c.Refused ? ("https://127.0.0.1:" + std::to_string(refusing.Port())) : server.Url()));
         server.OnAll(c.ServerReply);
         const size_t before = server.Seen().size();
         MeanExamPageReq page;

@@ -14,6 +14,21 @@
 
 namespace Quovina::App::Study {
 
+namespace {
+// Once the host has taken a payment nothing may fail the operation, or its retry would pay again:
+// a failed save is only logged.
+Platform::Task<void> SaveAfterPayment(StudyManager& manager, std::string operation) {
+    std::exception_ptr failure;
+    try {
+        Platform::Task<void> save = manager.SaveGameState();
+        co_await save;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) Helper::Log("Save game state failed after " + operation + "(): " + Platform::MessageOf(failure));
+}
+}  // namespace
+
 using UBridge::GameType;
 using UBridge::PropsType;
 
@@ -90,14 +105,8 @@ Platform::Task<bool> StudyManager::RechargeRedStar(int32_t rechargeType) {
     // The host has refilled (and maybe charged): from here on nothing reports a failure, or the
     // retry would pay a second time. A Prepare while the host answered may have replaced the game.
     if (Context && GameInfo) Context->RedStar = GameInfo->InitialStar;
-    std::exception_ptr saveFailure;
-    try {
-        Platform::Task<void> save = SaveGameState();
-        co_await save;
-    } catch (...) {
-        saveFailure = std::current_exception();
-    }
-    if (saveFailure) Helper::Log("Save game state failed after RechargeRedStar(): " + Platform::MessageOf(saveFailure));
+    Platform::Task<void> save = SaveAfterPayment(*this, "RechargeRedStar");
+    co_await save;
     if (showsLoading) OnLoadingEnd();
     co_return true;
 }
@@ -188,14 +197,8 @@ Platform::Task<std::optional<UBridge::PurchaseRsp>> StudyManager::PurchaseByCoin
     } catch (...) {
         Helper::Log("Report failed after PurchaseByCoin(): " + Platform::MessageOf(std::current_exception()));
     }
-    std::exception_ptr saveFailure;
-    try {
-        Platform::Task<void> save = SaveGameState();
-        co_await save;
-    } catch (...) {
-        saveFailure = std::current_exception();
-    }
-    if (saveFailure) Helper::Log("Save game state failed after PurchaseByCoin(): " + Platform::MessageOf(saveFailure));
+    Platform::Task<void> save = SaveAfterPayment(*this, "PurchaseByCoin");
+    co_await save;
     OnLoadingEnd();
     co_return response;
 }

@@ -1,3 +1,4 @@
+#include "support/LocalSockets.h"
 #include "platform/http/CurlHttpClient.h"
 
 #include <arpa/inet.h>
@@ -57,35 +58,10 @@ private:
     int _port = 0;
 };
 
-int Listener(bool listening, int* port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        (listening && listen(fd, 4) != 0) || getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        ADD_FAILURE() << "cannot open a local socket: " << std::strerror(errno);
-    *port = ntohs(address.sin_port);
-    return fd;
-}
-
-// A bound port with nothing listening: connections to it are refused.
-class RefusingPort {
-public:
-    RefusingPort() : _fd(Listener(false, &_port)) {}
-    ~RefusingPort() { close(_fd); }
-    int Port() const { return _port; }
-
-private:
-    int _port = 0;
-    int _fd;
-};
-
 // Accepts one connection and keeps the request exactly as it came over the wire.
 class RawRecorder {
 public:
-    RawRecorder() : _fd(Listener(true, &_port)) {
+    RawRecorder() : _fd(QvnTest::LoopbackSocket(true, &_port)) {
         _thread = std::thread([this] { Serve(); });
     }
     ~RawRecorder() {
@@ -322,7 +298,7 @@ TEST_F(CurlHttpClientTest, FileUrlsReadTheFileByteForByte) {
 }
 
 TEST_F(CurlHttpClientTest, FailuresAreReportedByKindWithInformativeText) {
-    RefusingPort refusing;
+    QvnTest::RefusingPort refusing;
     struct Case {
         const char* Name;
         std::string Url;

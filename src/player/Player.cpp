@@ -1,3 +1,5 @@
+#include <optional>
+#include "platform/tasks/Timers.h"
 #include "player/Player.h"
 
 #include <chrono>
@@ -105,11 +107,25 @@ int RunPlayer(const PlayerOptions& options) {
 
     Platform::Engine::GameObject::Create("Main")->AddComponent<Core::Main::Main>();
 
+    // Headless, timers run on frame time (one frame interval per frame), so waits and time-outs
+    // take as many frames as they would at the frame rate, without the wall-clock time.
+    std::shared_ptr<Platform::VirtualTimerService> frameTimers;
+    std::optional<Platform::ScopedTimers> frameTimersScope;
+    if (options.headless) {
+        frameTimers = std::make_shared<Platform::VirtualTimerService>();
+        frameTimersScope.emplace(frameTimers);
+    }
+    auto frameMs = [] {
+        int32_t fps = Application::targetFrameRate();
+        return fps > 0 ? std::max<int64_t>(1, 1000 / fps) : 1000 / kDefaultFrameRate;
+    };
+
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     auto nextFrame = started;
     while (!Application::QuitRequested()) {
         engine.Tick();
+        if (frameTimers) frameTimers->Advance(frameMs());
         if (options.maxSeconds > 0 &&
             std::chrono::duration<double>(Clock::now() - started).count() > options.maxSeconds) {
             Platform::Console::LogError("qvn_player: gave up after " + std::to_string(options.maxSeconds) + " s");

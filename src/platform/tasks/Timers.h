@@ -65,6 +65,10 @@ private:
     std::multimap<int64_t, std::pair<TimerId, std::function<void()>>> _due;
 };
 
+// Time that moves only when told to: what tests drive, and what the headless player advances by
+// one frame per frame.
+using VirtualTimerService = FakeTimerService;
+
 class ScopedTimers {
 public:
     explicit ScopedTimers(std::shared_ptr<ITimerService> service) : _previous(Timers::Set(std::move(service))) {}

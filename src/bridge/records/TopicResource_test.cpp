@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "bridge/records/ResourceServerRecords.h"
+#include "bridge/records/RecordTestSupport.h"
 #include "platform/json/Json.h"
 
 namespace Quovina::App::UBridge {
@@ -17,18 +18,8 @@ using Platform::Json::JsonException;
 using Platform::Json::Read;
 using Platform::Json::Write;
 
-template <class T>
-std::string Echo(std::string_view json) {
-    return Write(Read<T>(json));
-}
-std::string Outcome(std::string (*f)(std::string_view), std::string_view json) {
-    try {
-        return f(json);
-    } catch (const JsonException& e) {
-        return "!$" + e.Path();
-    }
-}
-
+using RecordTest::Echo;
+using RecordTest::Outcome;
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;

@@ -8,6 +8,7 @@
 
 #include "bridge/records/MockConfigRecords.h"
 #include "bridge/records/WireRecords.h"
+#include "bridge/records/RecordTestSupport.h"
 #include "platform/json/Json.h"
 
 namespace Quovina::App::UBridge {
@@ -17,23 +18,12 @@ using Platform::Json::JsonException;
 using Platform::Json::Read;
 using Platform::Json::Write;
 
-template <class T>
-std::string Echo(std::string_view json) {
-    return Write(Read<T>(json));
-}
+using RecordTest::Echo;
+using RecordTest::Outcome;
 template <class T>
 std::string EchoConstructed(std::string_view json) {
     return Write(ConstructorConverter::ReadText<T>(json));
 }
-// The result, or "!" and the key path of the refusal.
-std::string Outcome(std::string (*f)(std::string_view), std::string_view json) {
-    try {
-        return f(json);
-    } catch (const JsonException& e) {
-        return "!$" + e.Path();
-    }
-}
-
 struct RoundTrip {
     const char* what;
     std::string (*run)(std::string_view);

@@ -1,13 +1,27 @@
 #include "bridge/ULog.h"
 
+#include <cmath>
 #include <vector>
 
 #include "platform/base/Console.h"
 #include "platform/base/Exception.h"
+#include "platform/json/Writer.h"
 
 namespace Quovina::App::UBridge {
 
 namespace {
+template <class F>
+std::string FloatingText(F v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    Platform::Json::Writer w;
+    if constexpr (std::is_same_v<F, float>)
+        w.Float(v);
+    else
+        w.Double(v);
+    return w.Take();
+}
+
 std::string Tagged(std::string_view message) {
     std::string out;
     out.reserve(ULog::PREFIX.size() + 1 + message.size());
@@ -15,6 +29,9 @@ std::string Tagged(std::string_view message) {
     return out;
 }
 }  // namespace
+
+std::string NumberText(double v) { return FloatingText(v); }
+std::string NumberText(float v) { return FloatingText(v); }
 
 void ULog::D(std::string_view message) { Platform::Console::Log(Tagged(message)); }
 void ULog::I(std::string_view message) { Platform::Console::LogWarning(Tagged(message)); }

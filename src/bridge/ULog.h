@@ -10,11 +10,20 @@
 
 namespace Quovina::App::UBridge {
 
+// The shortest text that reads back as the same number, as the JSON writer writes it ("1.5",
+// "0.1", "1.0"); "NaN", "Infinity" and "-Infinity" for the values JSON has no form for.
+std::string NumberText(double v);
+std::string NumberText(float v);
+
 // Text form of a logged value: absent values are empty, flags print as True/False.
 template <class T>
 std::string LogText(const T& v) {
     if constexpr (std::is_same_v<T, bool>)
         return v ? "True" : "False";
+    else if constexpr (std::is_same_v<T, float>)
+        return NumberText(v);
+    else if constexpr (std::is_floating_point_v<T>)
+        return NumberText(static_cast<double>(v));
     else if constexpr (std::is_arithmetic_v<T>)
         return std::to_string(v);
     else if constexpr (std::is_convertible_v<const T&, std::string_view>)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/base/Console.h"
 #include "platform/base/Exception.h"
 
@@ -34,6 +36,24 @@ TEST(ULogTest, EachOperationWritesTheTagABlankAndTheMessageAtItsLevel) {
         EXPECT_EQ(entries[i].Level, expected[i].first);
         EXPECT_EQ(entries[i].Text, expected[i].second);
     }
+}
+
+TEST(ULogTest, NumbersAreWrittenInTheirShortestRoundTripForm) {
+    CapturingConsole console;
+    ULog::D(1.5);
+    ULog::D(0.1);
+    ULog::D(1.0);
+    ULog::D(0.1f);
+    ULog::D(1e21);
+    ULog::D(-2.5e-7);
+    ULog::D(std::numeric_limits<double>::quiet_NaN());
+    ULog::D(-std::numeric_limits<double>::infinity());
+    ULog::D(42);
+    ULog::D(int64_t{-9000000000});
+    EXPECT_EQ(console.Lines(), (std::vector<std::string>{
+                                   "[UBridge] 1.5", "[UBridge] 0.1", "[UBridge] 1.0", "[UBridge] 0.1",
+                                   "[UBridge] 1e+21", "[UBridge] -2.5e-07", "[UBridge] NaN", "[UBridge] -Infinity",
+                                   "[UBridge] 42", "[UBridge] -9000000000"}));
 }
 
 TEST(ULogTest, LogExceptionWritesTheMessageThenTheExceptionEntry) {

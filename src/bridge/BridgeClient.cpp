@@ -24,6 +24,18 @@ std::string PayloadText(const Platform::Json::Boxed& payload) {
         return {};
     }
 }
+
+// Every value is a plain value: a payload read as some record answers a plain-value call as the
+// JSON value it was read from. Empty when it cannot be written again.
+Platform::Json::Boxed AsPlainValue(const Platform::Json::Boxed& payload) {
+    try {
+        Platform::Json::Writer w;
+        payload.WriteTo(w);
+        return Platform::Json::Boxed::Of(Platform::Json::Value::Parse(w.Text()));
+    } catch (...) {
+        return {};
+    }
+}
 }  // namespace
 
 Platform::Task<Platform::Json::Boxed> BridgeClient::CallBoxed(std::string method, Platform::Json::Boxed args,
@@ -57,6 +69,9 @@ Platform::Task<Platform::Json::Boxed> BridgeClient::CallBoxed(std::string method
         throw ApiException(1, "error " + code);
     }
     // The reply's own command decided its payload type, which may not be the one this call wants.
+    if (reply.Payload.Has() && replyType == Platform::Json::PlainValueType() && reply.Payload.Type() != *replyType.Type) {
+        if (auto plain = AsPlainValue(reply.Payload); plain.Has()) reply.Payload = std::move(plain);
+    }
     if (reply.Payload.Has() && reply.Payload.Type() == *replyType.Type) {
         ULog::D("id " + replyMid + " Success: " + method);
         co_return std::move(reply.Payload);

@@ -141,6 +141,26 @@ TEST_F(BridgeTest, EveryRowOfTheErrorMapping) {
     }
 }
 
+// The reply's command decides its payload type; a call that wants the plain value takes whatever
+// was read, as the JSON value it stands for.
+TEST_F(BridgeTest, APlainValueCallTakesAPayloadReadAsARecordOfAnotherCommand) {
+    host.ReplyEnvelope("biz.test.echo", "{}");
+    auto registers = CallEcho();  // "biz.test.echo" replies are now read as ApiRsp<Echo>
+    ASSERT_TRUE(PumpUntil(registers));
+    HostReply underRecordCommand = HostReply::Envelope(R"({"name":"x","n":3,"extra":true})");
+    underRecordCommand.Command = "biz.test.echo";
+    host.Reply("scene.plain", underRecordCommand);
+    console.Clear();
+
+    auto plain = client->Call<Platform::Json::Value>("scene.plain");
+    ASSERT_TRUE(PumpUntil(plain));
+
+    ASSERT_TRUE(plain.IsCompletedSuccessfully()) << Platform::MessageOf(plain.Exception());
+    EXPECT_EQ(plain.Result().Kind(), Platform::Json::ValueKind::Object);
+    EXPECT_EQ(plain.Result().Text(), R"({"code":0,"errorMsg":null,"data":{"name":"x","n":3}})");
+    EXPECT_TRUE(console.Lines(Platform::LogLevel::Error).empty());
+}
+
 TEST_F(BridgeTest, AnUnansweredCallTimesOutAfter120000MsWithNoBridgeLineAndLateRepliesAreIgnored) {
     std::vector<QvnTest::HostFrame> seen;
     host.On("biz.test.echo", [&](const QvnTest::HostFrame& f) {

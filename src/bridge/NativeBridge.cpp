@@ -5,7 +5,6 @@
 #include "bridge/ULog.h"
 #include "bridge/Version.h"
 #include "platform/engine/Application.h"
-#include "platform/json/TokenMask.h"
 
 namespace Quovina::App::UBridge {
 
@@ -68,7 +67,8 @@ void NativeBridge::SendToNative(const std::string& message) {
 }
 
 void NativeBridge::OnNativeMessage(const std::string& message) {
-    ULog::D("Received from native: " + Platform::Json::MaskTokens(message));
+    // The console masks the token values of the text.
+    ULog::D("Received from native: " + message);
     if (MessageReceived.HasHandlers()) MessageReceived.Raise(message);
 }
 

@@ -2,7 +2,6 @@
 
 #include "bridge/ULog.h"
 #include "platform/base/Exception.h"
-#include "platform/json/TokenMask.h"
 
 namespace Quovina::App::UBridge {
 
@@ -40,7 +39,7 @@ void ObjectTransporter::_receive(const std::string& message) {
         if (!frame) throw Platform::FormatException("The text holds no frame");
         if (MessageReceived.HasHandlers()) MessageReceived.Raise(*frame);
     } catch (...) {
-        ULog::E("Deserialize message failed: " + Platform::Json::MaskTokens(message) + "\n" +
+        ULog::E("Deserialize message failed: " + message + "\n" +
                 Describe(std::current_exception()));
     }
 }

@@ -308,6 +308,24 @@ TEST_F(ServicesTest, TheTokenIsLoggedOnlyMasked) {
     EXPECT_TRUE(console.Contains("[UBridge] [AuthImpl] Successfully retrieved current token: empty"));
 }
 
+// A token reply under another command's name is a type mismatch whose message carries the
+// payload; the failure line still shows no token (the watch above checks every line).
+TEST_F(ServicesTest, ATokenReplyReadAsAnotherTypeFailsWithoutLoggingTheToken) {
+    HostReply reply;
+    reply.Payload = std::string(R"({"token":")") + kHostToken + "\"}";
+    reply.Command = "app.unregistered";  // read as a plain value, not as CurrentTokenRsp
+    host.Reply("app.auth.queryCurrentToken", reply);
+    auto t = api().Auth()->GetCurrentToken();
+    ASSERT_TRUE(Finish(t));
+    ASSERT_TRUE(t.IsFaulted());
+    EXPECT_EQ(Describe(t.Exception()), "Api(0): GetCurrentToken failed");
+    EXPECT_EQ(console.Lines(Platform::LogLevel::Error),
+              (std::vector<std::string>{
+                  "[UBridge] Type mismatch: app.auth.queryCurrentToken | Expected: CurrentTokenRsp | Got: Object",
+                  R"([UBridge] [AuthImpl] GetCurrentToken failed with exception: error type not match {"token":"***"})"}));
+    EXPECT_FALSE(console.Contains(kHostToken));
+}
+
 TEST_F(ServicesTest, TheHostLogFiltersByLevel) {
     auto log = api().Log();
     log->D("debug line");

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "platform/base/Exception.h"
+#include "platform/base/TokenMask.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GUI.h"
 #include "platform/engine/Screen.h"
@@ -17,7 +18,6 @@
 #include "testtools/LocalAddress.h"
 #include "testtools/LocalTime.h"
 #include "testtools/TestToolHttp.h"
-#include "platform/json/TokenMask.h"
 
 namespace TestTools::Runtime {
 
@@ -171,13 +171,13 @@ std::vector<ConsoleLogCollectorTool::LogEntry> ConsoleLogCollectorTool::Filtered
 std::string ConsoleLogCollectorTool::BuildExportText() const {
     auto flag = [](bool b) { return b ? "True" : "False"; };
     std::string text = "[Unity Console Export] GeneratedAt=" + FormatDateTime(LocalNow()) + "\n";
-    text += "Filter: search=\"" + Platform::Json::MaskTokens(_searchQuery) + "\", Log=" + flag(_showLog) +
+    text += "Filter: search=\"" + Platform::MaskTokens(_searchQuery) + "\", Log=" + flag(_showLog) +
             ", Warn=" + flag(_showWarning) + ", Err=" + flag(_showError) + "\n";
     text += "\n";
     // Lines leave the device: every token value is masked, as in the bridge's own log lines.
     for (auto& e : FilteredEntries()) {
-        text += LineText(e) + Platform::Json::MaskTokens(e.Message) + "\n";
-        if (!e.StackTrace.empty()) text += Platform::Json::MaskTokens(e.StackTrace) + "\n";
+        text += LineText(e) + Platform::MaskTokens(e.Message) + "\n";
+        if (!e.StackTrace.empty()) text += Platform::MaskTokens(e.StackTrace) + "\n";
     }
     return text;
 }

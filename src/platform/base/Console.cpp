@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/base/Exception.h"
+#include "platform/base/TokenMask.h"
 
 namespace Platform {
 namespace {
@@ -60,6 +61,9 @@ void Console::LogException(const std::exception_ptr& e) {
 }
 
 void Console::Write(ConsoleEntry entry) {
+    // No line carries an access token, whoever wrote it; lines that cannot hold one cost a scan.
+    if (MayHoldToken(entry.Text)) entry.Text = MaskTokens(entry.Text);
+    if (MayHoldToken(entry.StackTrace)) entry.StackTrace = MaskTokens(entry.StackTrace);
     auto& s = GetState();
     std::shared_ptr<IConsoleSink> sink;
     std::vector<std::shared_ptr<Callback>> callbacks;

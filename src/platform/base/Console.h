@@ -1,6 +1,7 @@
 #pragma once
 // The engine console. Entries may be written from any thread; every entry goes to the current
-// sink and then to each log callback, on the writing thread.
+// sink and then to each log callback, on the writing thread, with the value of every "token"
+// key in its text and trace replaced by "***".
 #include <cstdint>
 #include <exception>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "platform/json/TokenMask.h"
+#include "platform/base/TokenMask.h"
 
 #include <cstdint>
 
-namespace Platform::Json {
+namespace Platform {
 namespace {
 
 constexpr std::string_view kKey = "token";
@@ -106,6 +106,20 @@ size_t ClosingBracket(std::string_view t, size_t open, int level) {
 
 }  // namespace
 
+bool MayHoldToken(std::string_view text) noexcept {
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c == '\\' && i + 1 < n && text[i + 1] == 'u') return true;
+        if (Lower(c) == 't' && i + kKey.size() <= n) {
+            size_t k = 1;
+            while (k < kKey.size() && Lower(text[i + k]) == kKey[k]) ++k;
+            if (k == kKey.size()) return true;
+        }
+    }
+    return false;
+}
+
 std::string MaskTokens(std::string_view text) {
     std::string out;
     size_t copied = 0;
@@ -162,4 +176,4 @@ std::string MaskTokens(std::string_view text) {
     return out;
 }
 
-}  // namespace Platform::Json
+}  // namespace Platform

@@ -5,8 +5,12 @@
 #include <string>
 #include <string_view>
 
-namespace Platform::Json {
+namespace Platform {
 
 std::string MaskTokens(std::string_view text);
 
-}  // namespace Platform::Json
+// False only when text cannot hold a "token" key: it has "token" in no letter case and no \u
+// escape (which could spell the key). One pass over the text, no allocation.
+bool MayHoldToken(std::string_view text) noexcept;
+
+}  // namespace Platform

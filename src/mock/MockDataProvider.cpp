@@ -131,6 +131,18 @@ std::optional<AllInOneResourceResponse<T>> ReadEnvelope(const std::string& body)
     });
 }
 
+// One item of a topic list; a null item or one that is not a TopicResourceData fails with its
+// place in the reply.
+TopicResourceData ReadItem(const Platform::Json::Value& item, size_t index) {
+    const std::string at = ".data[" + std::to_string(index) + "]";
+    if (item.IsNull()) throw Platform::Json::JsonException(at, "a list item that is none");
+    try {
+        return Platform::Json::Read<TopicResourceData>(item.Text());
+    } catch (const Platform::Json::JsonException& e) {
+        throw e.WithPrefix(at);
+    }
+}
+
 template <class T>
 std::string CodeText(const std::optional<AllInOneResourceResponse<T>>& envelope) {
     return envelope ? std::to_string(envelope->Code) : std::string();
@@ -230,9 +242,11 @@ Task<MockDataProvider::TopicResourceMap> MockDataProvider::FetchTopicResourceFro
             co_return result;
         }
         D("[MockDataProvider] API Response: " + reply.Body);
-        auto envelope = ReadEnvelope<std::vector<TopicResourceData>>(reply.Body);
+        // Items are read one by one, so a bad item ends the walk with the ones before it kept.
+        auto envelope = ReadEnvelope<std::vector<Platform::Json::Value>>(reply.Body);
         if (envelope && envelope->Code == envelope->SuccessCode && envelope->Data) {
-            for (auto& item : *envelope->Data) {
+            for (size_t i = 0; i < envelope->Data->size(); ++i) {
+                TopicResourceData item = ReadItem((*envelope->Data)[i], i);
                 if (item.BookId != bookId || !item.Content || item.Content->empty()) continue;
                 result.Set(item.TopicId, std::move(item));
             }

@@ -417,6 +417,35 @@ TEST_F(MockDataProviderTest, FailuresAnswerNothingLogTheirLinesAndCacheNothing) 
     }
 }
 
+// A bad item ends the walk: the topics listed before it are answered, with the exception lines.
+TEST_F(MockDataProviderTest, ABadItemKeepsTheTopicsListedBeforeIt) {
+    struct Case {
+        const char* Name;
+        std::string BadItem;
+        std::string ExceptionLine;
+    };
+    const Case kCases[] = {
+        {"a null item", "null", "Exception in FetchTopicResourceFromNetwork: $.data[1]: a list item that is none"},
+        {"an item of the wrong kind", "[]", "Exception in FetchTopicResourceFromNetwork: $.data[1]: expected an object, got array"},
+        {"an item with a field of the wrong kind", R"({"bookId":"5","topicId":2})",
+         "Exception in FetchTopicResourceFromNetwork: $.data[1].bookId: expected an integer, got string"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        MockDataProvider::ClearCaches();
+        const std::string body = Envelope({Item(5, 1, "one"), c.BadItem, Item(5, 3, "three")});
+        server.On(MockDataProvider::kTopicResourcePath, [body](const httplib::Request&) { return Reply{200, body}; });
+        console.Clear();
+
+        auto found = Finish(MockDataProvider::GetTopicResourceData(5, std::vector<int32_t>{1, 2, 3}));
+
+        ASSERT_EQ(Keys(found), (std::vector<int32_t>{1}));
+        EXPECT_EQ(found.Find(1)->Content, "one");
+        EXPECT_EQ(Lines(LogLevel::Error), (std::vector<std::string>{c.ExceptionLine, "StackTrace: "}));
+        EXPECT_FALSE(Logged("Successfully fetched 1 resources out of 3 requested"));
+    }
+}
+
 TEST_F(MockDataProviderTest, WordRootsAreFetchedOnceAndThenServedFromTheCache) {
     server.On(MockDataProvider::kWordRootsPath, [](const httplib::Request&) {
         return Reply{200, R"({"message":"ok","code":1,"data":{"roots":[],"wordPackList":[]}})"};

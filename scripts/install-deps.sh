@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
-packages=(cmake g++ make pkg-config libsimdjson-dev libcurl4-openssl-dev libarchive-dev libssl-dev
+packages=(cmake g++ make pkg-config libsimdjson-dev libcurl4-openssl-dev libarchive-dev libssl-dev libicu-dev
           googletest libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev openssl ca-certificates)
 missing=()
 for p in "${packages[@]}"; do

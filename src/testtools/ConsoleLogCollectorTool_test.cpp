@@ -156,6 +156,43 @@ TEST_F(ConsoleTest, LevelFiltersSearchTextAndColoursDecideWhatIsShown) {
     }
 }
 
+// The game's lines come in every language of its modes; letter case is ignored in all of them.
+TEST_F(ConsoleTest, SearchIgnoresCaseInEveryScript) {
+    tool->HandleLog("Ошибка загрузки слова", "", LogType::Error);
+    tool->HandleLog("école", "", LogType::Log);
+    tool->HandleLog("Straße Grün", "", LogType::Log);
+    tool->HandleLog("ΟΔΌΣ", "", LogType::Log);
+    tool->HandleLog("単語の読み込み", "", LogType::Log);
+    tool->HandleLog("Word LOADED", "at Loader.Run()", LogType::Log);
+    tool->HandleLog("bad \xff byte", "", LogType::Log);
+    Tick();
+    struct Case {
+        const char* search;
+        std::vector<std::string> shown;
+    };
+    const Case kCases[] = {
+        {"ОШИБКА", {"Ошибка загрузки слова"}},
+        {"ÉCOLE", {"école"}},
+        {"ecole", {}},  // accents are letters of their own, not case
+        {"GRÜN", {"Straße Grün"}},
+        {"straße", {"Straße Grün"}},
+        {"οδός", {"ΟΔΌΣ"}},
+        {"単語", {"単語の読み込み"}},
+        {"word loaded", {"Word LOADED"}},
+        {"LOADER.RUN", {"Word LOADED"}},
+        {"\xff", {"bad \xff byte"}},
+        {"\xfe", {}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.search);
+        gui->TypeText(kSearchLabel, c.search);
+        Tick();
+        std::vector<std::string> messages;
+        for (auto& e : tool->FilteredEntries()) messages.push_back(e.Message);
+        EXPECT_EQ(messages, c.shown);
+    }
+}
+
 TEST_F(ConsoleTest, TheAddressMustBeFourGroupsOfUpToThreeDigits) {
     EXPECT_EQ(tool->IpInput(), kDeviceAddress);
     struct Case {

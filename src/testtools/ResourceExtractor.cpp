@@ -129,6 +129,10 @@ void ResourceExtractor::Extract(const fs::path& zipPath, const fs::path& root, u
     ZipReader reader = ZipReader::Open(zipPath, Platform::Archive::ZipReadMode::Directory);
     std::vector<char> buffer(kBufferSize);
     while (auto entry = reader.NextEntry()) {
+        if (entry->UndecodableName) {
+            Console::LogWarning("跳过无法解码的文件名: " + Platform::Archive::EscapedName(*entry->UndecodableName));
+            continue;
+        }
         std::string name = Normalised(entry->Name);
         auto target = SafeEntryPath(root, name);
         bool plain = entry->Kind == EntryKind::File || entry->Kind == EntryKind::Directory;

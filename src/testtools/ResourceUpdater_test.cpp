@@ -2,6 +2,7 @@
 
 #include "platform/engine/TestToolData.h"
 #include "testtools/ResourceExtractor.h"
+#include "support/PythonZip.h"
 #include "testtools/TestToolsTestSupport.h"
 
 namespace TestTools::Runtime {
@@ -191,6 +192,20 @@ TEST_F(SideLoaderTest, HostileEntriesAreRefusedWithoutWritingOutsideTheDirectory
     reply = ZipBuilder().File("full.bin", std::string(1000, 'f')).Bytes();
     Run(Updater({.MaxEntryBytes = 1000}));
     EXPECT_EQ(Tree(), std::vector<std::string>{"full.bin"});
+}
+
+// Archives from the usual writers flag their non-ASCII names as UTF-8; the tree keeps those names
+// in a process that runs in the C locale. A name that is not UTF-8 is refused by its bytes.
+TEST_F(SideLoaderTest, NamesThatAreNotAsciiAreExtractedAsTheyAreAndUndecodableOnesRefused) {
+    reply = QvnTest::PythonZip({{"Word/Android/中文.txt", "内容"}, {"Word/图片/", ""}, {"bad/中.txt", "x"}},
+                               {{"bad/中.txt", "bad/\xe4\xb8\x28.txt"}});
+    Run(Updater());
+
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"Word/", "Word/Android/", "Word/Android/中文.txt", "Word/图片/"}));
+    EXPECT_EQ(ReadFile(fs::path(TestToolData::extractPath()) / "Word/Android/中文.txt"), "内容");
+    EXPECT_TRUE(console.Contains("解压文件: Word/Android/中文.txt"));
+    EXPECT_EQ(Warnings(), std::vector<std::string>{"跳过无法解码的文件名: bad/\\xe4\\xb8(.txt"});
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(SideLoaderTest, ABadArchiveLeavesTheWorkingDirectoryAsItWas) {

@@ -34,8 +34,12 @@ enum class ZipReadMode : int32_t {
 };
 
 struct ZipEntry {
-    // As stored, except that libarchive reports a "\" separator as "/".
+    // As stored, in UTF-8, whatever the process's locale (libarchive reports a "\" separator as
+    // "/"). Empty for a name that is not UTF-8.
     std::string Name;
+    // Present for a name that is not UTF-8: its stored bytes, or the empty text when they cannot
+    // be found again (a name flagged as UTF-8 whose central-directory record is unreadable).
+    std::optional<std::string> UndecodableName;
     std::optional<std::int64_t> DeclaredSize;  // absent when the archive does not declare it
     EntryKind Kind = EntryKind::File;
     std::string LinkTarget;  // for a symbolic link found in Directory mode
@@ -66,6 +70,10 @@ private:
     explicit ZipReader(std::unique_ptr<State> state);
     std::unique_ptr<State> _state;
 };
+
+// A stored name as printable text: bytes 0x20-0x7E except "\\" as they are, every other byte as
+// \xHH ("a\xff.txt").
+std::string EscapedName(std::string_view raw);
 
 // The bytes of the file entry named exactly entryName. Throws FileNotFoundException for a
 // missing archive or entry, InvalidDataException for a damaged one or an entry that is not a file.

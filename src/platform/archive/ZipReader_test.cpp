@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <fstream>
+
+#include "support/PythonZip.h"
 
 namespace Platform::Archive {
 namespace {
@@ -160,6 +163,66 @@ TEST(ZipReader, DeliversEntriesInArchiveOrderAsEachModeSeesThem) {
             }
         }
     }
+}
+
+// Python's zipfile flags every name that is not ASCII as UTF-8; such names are read as UTF-8
+// although this process runs in the C locale, and the locale stays as it was.
+TEST(ZipReader, ReadsNamesFlaggedAsUtf8InTheCLocale) {
+    ASSERT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+    const std::string zip = QvnTest::PythonZip({{"Word/Android/中文.txt", "文本"}, {"Word/图片/", ""}, {"plain.txt", "p"}});
+    const std::vector<std::uint8_t> bytes(zip.begin(), zip.end());
+    TempDir dir;
+    const fs::path path = dir.Write("names.zip", bytes);
+    for (ZipReadMode mode : {ZipReadMode::Stream, ZipReadMode::Directory}) {
+        SCOPED_TRACE(mode == ZipReadMode::Stream ? "stream" : "directory");
+        ZipReader reader = ZipReader::Open(path, mode);
+        const auto all = ReadAll(reader);
+        ASSERT_EQ(all.size(), 3u);
+        EXPECT_EQ(all[0].entry.Name, "Word/Android/中文.txt");
+        EXPECT_EQ(all[0].data, "文本");
+        EXPECT_EQ(all[1].entry.Name, "Word/图片/");
+        EXPECT_EQ(all[1].entry.Kind, EntryKind::Directory);
+        EXPECT_EQ(all[2].entry.Name, "plain.txt");
+        for (const auto& r : all) EXPECT_FALSE(r.entry.UndecodableName.has_value()) << r.entry.Name;
+    }
+    for (const std::string entry : {"Word/Android/中文.txt", "Word/Android/%E4%B8%AD%E6%96%87.txt"}) {
+        SCOPED_TRACE(entry);
+        const auto found = ReadJarUrl("jar:file://" + path.string() + "!/" + entry);
+        EXPECT_EQ(std::string(found.begin(), found.end()), "文本");
+    }
+    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+}
+
+// A name that is not UTF-8 gets no name, only its stored bytes: one without the UTF-8 flag (as
+// old writers store code-page names) and one flagged as UTF-8 that is not.
+TEST(ZipReader, HandsOverTheStoredBytesOfANameThatIsNotUtf8) {
+    const std::string flaggedBad = "bad/\xe4\xb8\x28.txt";  // a three-byte sequence cut short
+    const std::string unflaggedBad = "gbk/\xd6\xd0\xce\xc4.txt";
+    const std::string zip = QvnTest::PythonZip(
+        {{"bad/中.txt", "flagged"}, {"good/好.txt", "good"}, {"gbk/QQQQ.txt", "unflagged"}, {"bad2/中.txt", "again"}},
+        {{"bad/中.txt", flaggedBad}, {"bad2/中.txt", "bad2/\xe4\xb8\x28.txt"}, {"gbk/QQQQ.txt", unflaggedBad}});
+    const std::vector<std::uint8_t> bytes(zip.begin(), zip.end());
+    TempDir dir;
+    const fs::path path = dir.Write("bad.zip", bytes);
+    const std::vector<std::pair<std::optional<std::string>, std::string>> expected = {
+        {flaggedBad, "flagged"}, {std::nullopt, "good"}, {unflaggedBad, "unflagged"}, {"bad2/\xe4\xb8\x28.txt", "again"}};
+    for (ZipReadMode mode : {ZipReadMode::Stream, ZipReadMode::Directory}) {
+        for (bool fromMemory : {false, true}) {
+            SCOPED_TRACE(std::string(mode == ZipReadMode::Stream ? "stream" : "directory") + (fromMemory ? " memory" : " file"));
+            ZipReader reader = fromMemory ? ZipReader::FromMemory(bytes, mode) : ZipReader::Open(path, mode);
+            const auto all = ReadAll(reader);
+            ASSERT_EQ(all.size(), expected.size());
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(all[i].entry.UndecodableName, expected[i].first);
+                EXPECT_EQ(all[i].entry.Name, expected[i].first ? "" : "good/好.txt");
+                EXPECT_EQ(all[i].data, expected[i].second);
+            }
+        }
+    }
+    EXPECT_EQ(EscapedName(unflaggedBad), "gbk/\\xd6\\xd0\\xce\\xc4.txt");
+    EXPECT_EQ(EscapedName("a\\b\n"), "a\\x5cb\\x0a");
+    EXPECT_THROW(ReadJarUrl("jar:file://" + path.string() + "!/gbk/%D6%D0%CE%C4.txt"), FileNotFoundException);
 }
 
 TEST(ZipReader, SkipsTheUnreadRestOfAnEntry) {

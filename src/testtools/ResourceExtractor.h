@@ -22,9 +22,9 @@ public:
     static bool IsBelow(const std::filesystem::path& root, const std::filesystem::path& path);
 
     // Extracts the archive into root, which must exist. An entry is skipped when it is a link or
-    // any other non-file, when its name is not UTF-8 or is unsafe, when it declares more than maxEntryBytes, or
-    // once more than maxEntryBytes of its data have actually been copied (its partial file is
-    // then deleted).
+    // any other non-file, when its name is not UTF-8 or is unsafe, when it declares more than
+    // maxEntryBytes, or once more than maxEntryBytes of its data have actually been copied (its
+    // partial file is then deleted).
     static void Extract(const std::filesystem::path& zipPath, const std::filesystem::path& root,
                         uint64_t maxEntryBytes = kDefaultMaxEntryBytes);
 };

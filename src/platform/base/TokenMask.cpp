@@ -107,16 +107,9 @@ size_t ClosingBracket(std::string_view t, size_t open, int level) {
 }  // namespace
 
 bool MayHoldToken(std::string_view text) noexcept {
-    const size_t n = text.size();
-    for (size_t i = 0; i < n; ++i) {
-        const char c = text[i];
-        if (c == '\\' && i + 1 < n && text[i + 1] == 'u') return true;
-        if (Lower(c) == 't' && i + kKey.size() <= n) {
-            size_t k = 1;
-            while (k < kKey.size() && Lower(text[i + k]) == kKey[k]) ++k;
-            if (k == kKey.size()) return true;
-        }
-    }
+    // Masking starts only at a quote followed by the key, so quotes are all there is to visit.
+    for (size_t q = text.find('"'); q != std::string_view::npos; q = text.find('"', q + 1))
+        if (KeyAt(text, q + 1) != 0) return true;
     return false;
 }
 

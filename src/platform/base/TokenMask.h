@@ -9,8 +9,8 @@ namespace Platform {
 
 std::string MaskTokens(std::string_view text);
 
-// False only when text cannot hold a "token" key: it has "token" in no letter case and no \u
-// escape (which could spell the key). One pass over the text, no allocation.
+// False when MaskTokens would leave text as it is for want of a "token" key (in any letter case,
+// letters escaped or not) right after a quote. Visits only the quotes, allocates nothing.
 bool MayHoldToken(std::string_view text) noexcept;
 
 }  // namespace Platform

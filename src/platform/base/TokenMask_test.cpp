@@ -75,12 +75,14 @@ TEST(MayHoldTokenTest, PassesEveryTextThatMaskingChangesAndSkipsOrdinaryLines) {
     const Row kRows[] = {
         {"[UBridge] Send: biz.wordsgame.getcurrentgame | ID: unity_1_5", false},
         {"", false},
-        {"toke", false},
-        {"tokens are counted", true},
-        {"TOKEN", true},
-        {"a \\u escape", true},
-        {"a \\ backslash", false},
-        {"end t", false},
+        {"token in words, no key", false},
+        {R"({"type":1,"taken":2})", false},
+        {R"({"tokens":2})", true},  // a key that starts so is worth the closer look
+        {R"({"toke":1})", false},
+        {R"({"Token":1})", true},
+        {R"({"\u0054OKEN":1})", true},
+        {R"("token)", true},
+        {"\"", false},
     };
     for (const auto& r : kRows) {
         SCOPED_TRACE(r.text);

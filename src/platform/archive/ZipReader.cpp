@@ -190,6 +190,9 @@ std::string ZipReader::State::Bytes(std::uint64_t offset, std::size_t n) const {
         const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(n, Memory.size() - offset));
         return std::string(reinterpret_cast<const char*>(Memory.data()) + offset, take);
     }
+    const std::uint64_t size = Size();  // a damaged header may ask for any length
+    if (offset >= size) return {};
+    n = static_cast<std::size_t>(std::min<std::uint64_t>(n, size - offset));
     std::ifstream in(Path, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(offset));
     std::string out(n, '\0');
@@ -229,15 +232,16 @@ std::vector<std::string> ZipReader::State::FindUndecodableCentralNames() const {
     const std::string tail = Bytes(tailStart, static_cast<std::size_t>(size - tailStart));
     const std::size_t end = tail.rfind(std::string_view("PK\x05\x06", 4));
     if (end == std::string::npos || end + 22 > tail.size()) return {};
-    std::uint64_t at = Little(tail, end + 16, 4);
+    // One read of the whole directory (its size and offset follow the entry counts).
+    const std::string records = Bytes(Little(tail, end + 16, 4), Little(tail, end + 12, 4));
     std::vector<std::pair<std::uint64_t, std::string>> found;  // local header offset, name
-    for (;;) {
-        const std::string record = Bytes(at, 46);
-        if (record.size() < 46 || record.compare(0, 4, "PK\x01\x02", 4) != 0) break;
-        const std::uint32_t nameLength = Little(record, 28, 2);
-        std::string name = Bytes(at + 46, nameLength);
-        if ((Little(record, 8, 2) & 0x800) && !IsUtf8(name)) found.emplace_back(Little(record, 42, 4), std::move(name));
-        at += 46 + nameLength + Little(record, 30, 2) + Little(record, 32, 2);
+    for (std::size_t at = 0; at + 46 <= records.size() && records.compare(at, 4, "PK\x01\x02", 4) == 0;) {
+        const std::uint32_t nameLength = Little(records, at + 28, 2);
+        if (at + 46 + nameLength > records.size()) break;
+        std::string name = records.substr(at + 46, nameLength);
+        if ((Little(records, at + 8, 2) & 0x800) && !IsUtf8(name))
+            found.emplace_back(Little(records, at + 42, 4), std::move(name));
+        at += 46 + nameLength + Little(records, at + 30, 2) + Little(records, at + 32, 2);
     }
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> names;

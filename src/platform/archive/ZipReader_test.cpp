@@ -220,6 +220,18 @@ TEST(ZipReader, HandsOverTheStoredBytesOfANameThatIsNotUtf8) {
             }
         }
     }
+    // Cut anywhere, a stream still hands over each bad name whole or fails as damaged.
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        try {
+            ZipReader reader = ZipReader::FromMemory({bytes.begin(), bytes.begin() + cut}, ZipReadMode::Stream);
+            for (std::size_t i = 0; auto e = reader.NextEntry(); ++i) {
+                ASSERT_LT(i, expected.size());
+                EXPECT_EQ(e->UndecodableName, expected[i].first);
+            }
+        } catch (const InvalidDataException&) {
+        }
+    }
     EXPECT_EQ(EscapedName(unflaggedBad), "gbk/\\xd6\\xd0\\xce\\xc4.txt");
     EXPECT_EQ(EscapedName("a\\b\n"), "a\\x5cb\\x0a");
     EXPECT_THROW(ReadJarUrl("jar:file://" + path.string() + "!/gbk/%D6%D0%CE%C4.txt"), FileNotFoundException);

@@ -1,11 +1,11 @@
 #include "bridge/ULog.h"
 
+#include <charconv>
 #include <cmath>
 #include <vector>
 
 #include "platform/base/Console.h"
 #include "platform/base/Exception.h"
-#include "platform/json/Writer.h"
 
 namespace Quovina::App::UBridge {
 
@@ -14,12 +14,9 @@ template <class F>
 std::string FloatingText(F v) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-    Platform::Json::Writer w;
-    if constexpr (std::is_same_v<F, float>)
-        w.Float(v);
-    else
-        w.Double(v);
-    return w.Take();
+    char buffer[32];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+    return std::string(buffer, end);
 }
 
 std::string Tagged(std::string_view message) {

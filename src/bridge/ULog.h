@@ -10,8 +10,8 @@
 
 namespace Quovina::App::UBridge {
 
-// The shortest text that reads back as the same number, as the JSON writer writes it ("1.5",
-// "0.1", "1.0"); "NaN", "Infinity" and "-Infinity" for the values JSON has no form for.
+// The shortest text that reads back as the same number ("1.5", "0.1", "1"); "NaN", "Infinity"
+// and "-Infinity" for the values that have no digits.
 std::string NumberText(double v);
 std::string NumberText(float v);
 

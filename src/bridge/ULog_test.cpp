@@ -51,7 +51,7 @@ TEST(ULogTest, NumbersAreWrittenInTheirShortestRoundTripForm) {
     ULog::D(42);
     ULog::D(int64_t{-9000000000});
     EXPECT_EQ(console.Lines(), (std::vector<std::string>{
-                                   "[UBridge] 1.5", "[UBridge] 0.1", "[UBridge] 1.0", "[UBridge] 0.1",
+                                   "[UBridge] 1.5", "[UBridge] 0.1", "[UBridge] 1", "[UBridge] 0.1",
                                    "[UBridge] 1e+21", "[UBridge] -2.5e-07", "[UBridge] NaN", "[UBridge] -Infinity",
                                    "[UBridge] 42", "[UBridge] -9000000000"}));
 }

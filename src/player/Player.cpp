@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "boot/Main.h"
@@ -38,13 +39,12 @@ constexpr int32_t kDefaultFrameRate = 60;
 
 // The sample module tags its own lines so.
 constexpr std::string_view kModuleLinePrefix = "[HotMain] ";
-constexpr std::string_view kPlayerLinePrefix = "qvn_player: ";
 
 using Platform::ConsoleEntry;
 using Platform::LogLevel;
 
 // Every entry to the log file; the terminal gets the run's own lines (the module's, warnings,
-// errors and failures, the player's) unless verbose.
+// errors and failures; the player's own are errors) unless verbose.
 class RunLogSink : public Platform::IConsoleSink {
 public:
     RunLogSink(std::shared_ptr<Platform::IConsoleSink> terminal, std::ofstream file, bool verbose)
@@ -57,9 +57,7 @@ public:
             if (!e.StackTrace.empty()) _file << e.StackTrace << '\n';
             _file.flush();
         }
-        if (_verbose || e.Level != LogLevel::Log || e.Text.starts_with(kModuleLinePrefix) ||
-            e.Text.starts_with(kPlayerLinePrefix))
-            _terminal->Write(e);
+        if (_verbose || e.Level != LogLevel::Log || e.Text.starts_with(kModuleLinePrefix)) _terminal->Write(e);
     }
 
 private:

@@ -231,10 +231,10 @@ int RunPlayer(const PlayerOptions& options) {
         if (Application::QuitRequested()) break;
         if (engine.NothingLeftToRun()) {
             auto reason = lastError.Text();
+            engine.Reset();  // its lines come first: the reason is the run's last line
             Platform::Console::LogError(
                 reason ? "qvn_player: the game did not quit and nothing is left to run; the last error: " + *reason
                        : "qvn_player: the game did not quit and nothing is left to run");
-            engine.Reset();
             return kNothingLeftToRun;
         }
         if (options.maxSeconds > 0 &&

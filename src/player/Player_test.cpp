@@ -184,7 +184,8 @@ TEST_F(PlayerTest, ARunWhoseBootStopsEndsByItselfWithTheLastError) {
         c.spoil(root);
         Outcome o = Play(root, scratch / ("persistent" + std::to_string(n)), c.options);
         EXPECT_EQ(o.exitCode, 70) << Dump(o);
-        EXPECT_THAT(o.lines, Contains(c.line)) << Dump(o);
+        ASSERT_FALSE(o.lines.empty());
+        EXPECT_EQ(o.lines.back(), c.line) << Dump(o);
         EXPECT_EQ(CountContaining(o.lines, kStopped), 1u) << Dump(o);
     }
 }

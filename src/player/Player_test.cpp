@@ -49,7 +49,8 @@ std::vector<std::string> ReadLines(const fs::path& file) {
 
 // Runs the player (headless unless the options say otherwise) and collects what it printed,
 // stdout and stderr together. The time limit is only a backstop: a run that hits it ends with 124.
-Outcome Play(const fs::path& assets, const fs::path& persistent, const std::vector<std::string>& options = {"--headless"}) {
+Outcome Play(const fs::path& assets, const fs::path& persistent,
+             const std::vector<std::string>& options = {"--headless"}) {
     std::string command = "env -u QVN_RESOURCE_SERVER_URL -u QVN_RESOURCE_SERVER_HOST -u QVN_RESOURCE_ACCESS_TOKEN "
                           "QVN_RESOURCE_SETTINGS_FILE=/nonexistent " +
                           Quoted(QVN_PLAYER_EXE) + " --max-seconds 120 --assets " + Quoted(assets.string()) +
@@ -153,10 +154,14 @@ constexpr const char* kStopped = "qvn_player: the game did not quit and nothing 
 
 TEST_F(PlayerTest, ARunWhoseBootStopsEndsByItselfWithTheLastError) {
     const fs::path code = "StreamingAssets/Word/Android/HotUpdate.dll.bytes";
-    auto corruptConfig = [](const fs::path& root) { WriteFile(root / "Resources/Config/GameComConfig.json", "{ broken"); };
-    auto garbageModule = [&](const fs::path& root) { WriteFile(root / code, std::string(100, 'Z')); };
-    auto moduleFrom = [&](const char* image) {
-        return [&code, image](const fs::path& root) { fs::copy_file(image, root / code, fs::copy_options::overwrite_existing); };
+    auto corruptConfig = [](const fs::path& root) {
+        WriteFile(root / "Resources/Config/GameComConfig.json", "{ broken");
+    };
+    auto garbageModule = [&code](const fs::path& root) { WriteFile(root / code, std::string(100, 'Z')); };
+    auto moduleFrom = [&code](const char* image) {
+        return [&code, image](const fs::path& root) {
+            fs::copy_file(image, root / code, fs::copy_options::overwrite_existing);
+        };
     };
     const std::string lastError = std::string(kStopped) + "; the last error: ";
     struct Case {

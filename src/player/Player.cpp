@@ -125,7 +125,7 @@ std::string Usage() {
            "                        the module's lines (\"[HotMain] ...\"), warnings and errors\n"
            "  --verbose             with --log-file, show every console line on the terminal too\n"
            "The exit code is the game's when it quits; 70 when it did not quit and nothing is left\n"
-           "to run (the line before names the last error); 64 for a bad command line or asset root.\n";
+           "to run (the last line says why); 64 for a bad command line or asset root.\n";
 }
 
 std::optional<PlayerOptions> ParseArguments(const std::vector<std::string>& args, const std::string& defaultAssetRoot,

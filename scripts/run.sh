@@ -3,13 +3,14 @@
 # desktop player with the sample hot-update module, stages its asset root and runs it.
 #   scripts/run.sh            frames back to back (headless)
 #   scripts/run.sh --paced    frames at the game's target frame rate
-# Other arguments go to the player (see build/dev/src/player/qvn_player --help). The player runs
-# in the checkout's top folder, so a resource-server.conf there is picked up.
+#   scripts/run.sh --verbose  every console line on the terminal, not only the run's own
+# The terminal shows the module's lines, warnings and errors; every console line goes to a log
+# file under build/dev/logs/, whose path is printed at the end. Other arguments go to the player
+# (see build/dev/src/player/qvn_player --help). The player runs in the checkout's top folder, so
+# a resource-server.conf there is picked up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake --preset dev >/dev/null
-cmake --build --preset dev --target qvn_player -j "$(nproc)"
+scripts/build.sh dev --target qvn_player
 
 args=()
 headless=1
@@ -17,4 +18,7 @@ for a in "$@"; do
   if [ "$a" = "--paced" ]; then headless=0; else args+=("$a"); fi
 done
 if [ "$headless" = 1 ]; then args=(--headless "${args[@]}"); fi
-exec build/dev/src/player/qvn_player "${args[@]}"
+mkdir -p build/dev/logs
+log="$PWD/build/dev/logs/run-$(date +%Y%m%d-%H%M%S)-$$.log"
+trap 'echo "The whole log: $log"' EXIT
+build/dev/src/player/qvn_player --log-file "$log" "${args[@]}"

@@ -109,7 +109,9 @@ TEST(ResourceConvert, converts_topic_items_and_logs_what_it_drops) {
         data.WordPack = c.wordPack;
         auto tree = ResourceConvert::ConvertToTopicResource(data);
         ASSERT_EQ(tree.has_value(), c.tree);
-        if (tree) EXPECT_EQ(tree->WordPack ? Write(*tree->WordPack) : "null", c.pack.value_or("null"));
+        if (tree) {
+            EXPECT_EQ(tree->WordPack ? Write(*tree->WordPack) : "null", c.pack.value_or("null"));
+        }
         EXPECT_EQ(Logged(console), c.lines);
     }
 }

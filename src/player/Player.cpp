@@ -4,6 +4,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "boot/Main.h"
@@ -34,14 +37,95 @@ constexpr const char* kSystemModules[] = {
 
 constexpr int32_t kDefaultFrameRate = 60;
 
+// The sample module tags its own lines so.
+constexpr std::string_view kModuleLinePrefix = "[HotMain] ";
+
+using Platform::ConsoleEntry;
+using Platform::LogLevel;
+
+// Every entry to the log file; the terminal gets the run's own lines (the module's, warnings,
+// errors and failures; the player's own are errors) unless verbose.
+class RunLogSink : public Platform::IConsoleSink {
+public:
+    RunLogSink(std::shared_ptr<Platform::IConsoleSink> terminal, std::ofstream file, bool verbose)
+        : _terminal(std::move(terminal)), _file(std::move(file)), _verbose(verbose) {}
+
+    void Write(const ConsoleEntry& e) override {
+        {
+            std::lock_guard lock(_mutex);
+            _file << e.Text << '\n';
+            if (!e.StackTrace.empty()) _file << e.StackTrace << '\n';
+            _file.flush();
+        }
+        if (_verbose || e.Level != LogLevel::Log || e.Text.starts_with(kModuleLinePrefix)) _terminal->Write(e);
+    }
+
+private:
+    std::shared_ptr<Platform::IConsoleSink> _terminal;
+    std::mutex _mutex;
+    std::ofstream _file;
+    bool _verbose;
+};
+
+// Installs a sink for the run and puts the previous one back when the run ends.
+class ScopedSink {
+public:
+    ScopedSink(std::shared_ptr<Platform::IConsoleSink> previous, std::shared_ptr<Platform::IConsoleSink> sink)
+        : _previous(std::move(previous)) {
+        Platform::Console::SetSink(std::move(sink));
+    }
+    ~ScopedSink() { Platform::Console::SetSink(_previous); }
+    ScopedSink(const ScopedSink&) = delete;
+    ScopedSink& operator=(const ScopedSink&) = delete;
+
+private:
+    std::shared_ptr<Platform::IConsoleSink> _previous;
+};
+
+// The text of the last error or failure written to the console, from any thread. The callback
+// holds its state, since a writer on another thread may still be calling it after removal.
+class LastError {
+public:
+    LastError() {
+        _id = Platform::Console::AddLogCallback([state = _state](const ConsoleEntry& e) {
+            if (e.Level != LogLevel::Error && e.Level != LogLevel::Exception) return;
+            std::lock_guard lock(state->mutex);
+            state->text = e.Text;
+        });
+    }
+    ~LastError() { Platform::Console::RemoveLogCallback(_id); }
+    LastError(const LastError&) = delete;
+    LastError& operator=(const LastError&) = delete;
+
+    std::optional<std::string> Text() const {
+        std::lock_guard lock(_state->mutex);
+        return _state->text;
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::optional<std::string> text;
+    };
+    std::shared_ptr<State> _state = std::make_shared<State>();
+    int _id = 0;
+};
+
 }  // namespace
 
 std::string Usage() {
     return "usage: qvn_player [--headless] [--assets DIR] [--persistent-data DIR] [--max-seconds N]\n"
+           "                  [--log-file FILE] [--verbose]\n"
            "  --headless            run frames back to back instead of at the target frame rate\n"
            "  --assets DIR          the asset root (StreamingAssets/ and Resources/)\n"
            "  --persistent-data DIR stored settings and side-loaded resources (default DIR/PersistentData)\n"
-           "  --max-seconds N       give up after N seconds with exit code 124\n";
+           "  --max-seconds N       give up after N seconds of wall-clock time with exit code 124;\n"
+           "                        0 (the default) sets no limit\n"
+           "  --log-file FILE       write every console line to FILE; the terminal then shows only\n"
+           "                        the module's lines (\"[HotMain] ...\"), warnings and errors\n"
+           "  --verbose             with --log-file, show every console line on the terminal too\n"
+           "The exit code is the game's when it quits; 70 when it did not quit and nothing is left\n"
+           "to run (the last line says why); 64 for a bad command line or asset root.\n";
 }
 
 std::optional<PlayerOptions> ParseArguments(const std::vector<std::string>& args, const std::string& defaultAssetRoot,
@@ -67,6 +151,12 @@ std::optional<PlayerOptions> ParseArguments(const std::vector<std::string>& args
             auto v = value();
             if (!v) return std::nullopt;
             options.persistentDataPath = *v;
+        } else if (a == "--log-file") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            options.logFile = *v;
+        } else if (a == "--verbose") {
+            options.verbose = true;
         } else if (a == "--max-seconds") {
             auto v = value();
             if (!v) return std::nullopt;
@@ -87,6 +177,18 @@ std::optional<PlayerOptions> ParseArguments(const std::vector<std::string>& args
 }
 
 int RunPlayer(const PlayerOptions& options) {
+    std::optional<ScopedSink> logSink;
+    if (options.logFile) {
+        std::ofstream file(*options.logFile, std::ios::trunc);
+        if (!file) {
+            Platform::Console::LogError("qvn_player: cannot write the log file " + *options.logFile);
+            return kUsageError;
+        }
+        auto terminal = Platform::Console::SetSink(nullptr);  // what writes to the terminal now
+        logSink.emplace(terminal, std::make_shared<RunLogSink>(terminal, std::move(file), options.verbose));
+    }
+    LastError lastError;
+
     std::error_code ec;
     fs::path root = fs::absolute(options.assetRoot, ec);
     if (ec || !fs::is_directory(root / "StreamingAssets") || !fs::is_directory(root / "Resources")) {
@@ -126,6 +228,15 @@ int RunPlayer(const PlayerOptions& options) {
     while (!Application::QuitRequested()) {
         engine.Tick();
         if (frameTimers) frameTimers->Advance(frameMs());
+        if (Application::QuitRequested()) break;
+        if (engine.NothingLeftToRun()) {
+            auto reason = lastError.Text();
+            engine.Reset();  // its lines come first: the reason is the run's last line
+            Platform::Console::LogError(
+                reason ? "qvn_player: the game did not quit and nothing is left to run; the last error: " + *reason
+                       : "qvn_player: the game did not quit and nothing is left to run");
+            return kNothingLeftToRun;
+        }
         if (options.maxSeconds > 0 &&
             std::chrono::duration<double>(Clock::now() - started).count() > options.maxSeconds) {
             Platform::Console::LogError("qvn_player: gave up after " + std::to_string(options.maxSeconds) + " s");

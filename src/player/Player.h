@@ -20,9 +20,15 @@ struct PlayerOptions {
     bool headless = false;
     // Gives up after this much wall-clock time (0: never), with kGaveUp.
     double maxSeconds = 0;
+    // Every console line goes to this file; the terminal then shows only the run's own lines (the
+    // module's, warnings and errors) unless verbose.
+    std::optional<std::string> logFile;
+    bool verbose = false;
 };
 
 inline constexpr int kUsageError = 64;
+// The game did not quit and no later frame could do anything (the boot chain stopped, say).
+inline constexpr int kNothingLeftToRun = 70;
 inline constexpr int kGaveUp = 124;
 
 // Reads the command line; error receives the reason when it returns none.
@@ -30,7 +36,8 @@ std::optional<PlayerOptions> ParseArguments(const std::vector<std::string>& args
                                             std::string& error);
 std::string Usage();
 
-// Runs frames until the game asks the application to quit; returns its exit code.
+// Runs frames until the game asks the application to quit and returns its exit code, or until
+// nothing is left to run (kNothingLeftToRun, with a line naming the last error).
 int RunPlayer(const PlayerOptions& options);
 
 }  // namespace QvnPlayer

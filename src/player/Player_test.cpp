@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct Outcome {
     int exitCode = -1;
@@ -30,12 +33,30 @@ std::string Quoted(const std::string& s) {
     return out + "'";
 }
 
-// Runs the player and collects what it printed, stdout and stderr together.
-Outcome Play(const fs::path& assets, const fs::path& persistent) {
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> ReadLines(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return LinesOf(text.str());
+}
+
+// Runs the player (headless unless the options say otherwise) and collects what it printed,
+// stdout and stderr together. The time limit is only a backstop: a run that hits it ends with 124.
+Outcome Play(const fs::path& assets, const fs::path& persistent,
+             const std::vector<std::string>& options = {"--headless"}) {
     std::string command = "env -u QVN_RESOURCE_SERVER_URL -u QVN_RESOURCE_SERVER_HOST -u QVN_RESOURCE_ACCESS_TOKEN "
                           "QVN_RESOURCE_SETTINGS_FILE=/nonexistent " +
-                          Quoted(QVN_PLAYER_EXE) + " --headless --max-seconds 120 --assets " + Quoted(assets.string()) +
-                          " --persistent-data " + Quoted(persistent.string()) + " 2>&1";
+                          Quoted(QVN_PLAYER_EXE) + " --max-seconds 120 --assets " + Quoted(assets.string()) +
+                          " --persistent-data " + Quoted(persistent.string());
+    for (const auto& o : options) command += " " + Quoted(o);
+    command += " 2>&1";
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return outcome;
@@ -45,8 +66,7 @@ Outcome Play(const fs::path& assets, const fs::path& persistent) {
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
     int status = pclose(pipe);
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) outcome.lines.push_back(line);
+    outcome.lines = LinesOf(text);
     return outcome;
 }
 
@@ -123,6 +143,98 @@ TEST_F(PlayerTest, ARunThatCannotStartEndsWithAFailureStatus) {
                                   "MockConfig not found in Resources folder.", "HotUpdate.HotMain.Run invoked"}))
         << Dump(o);
     EXPECT_THAT(o.lines, Contains(HasSubstr(R"([HotMain] The start argument names no game type: {"gameType":-1})")));
+}
+
+void WriteFile(const fs::path& file, const std::string& content) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+constexpr const char* kStopped = "qvn_player: the game did not quit and nothing is left to run";
+
+TEST_F(PlayerTest, ARunWhoseBootStopsEndsByItselfWithTheLastError) {
+    const fs::path code = "StreamingAssets/Word/Android/HotUpdate.dll.bytes";
+    auto corruptConfig = [](const fs::path& root) {
+        WriteFile(root / "Resources/Config/GameComConfig.json", "{ broken");
+    };
+    auto garbageModule = [&code](const fs::path& root) { WriteFile(root / code, std::string(100, 'Z')); };
+    auto moduleFrom = [&code](const char* image) {
+        return [&code, image](const fs::path& root) {
+            fs::copy_file(image, root / code, fs::copy_options::overwrite_existing);
+        };
+    };
+    const std::string lastError = std::string(kStopped) + "; the last error: ";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> spoil;
+        std::vector<std::string> options;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"a corrupt boot configuration", corruptConfig, {"--headless"},
+         lastError + "GameComConfig not found in Resources folder, the game is not entered."},
+        {"a corrupt boot configuration, at the frame rate", corruptConfig, {},
+         lastError + "GameComConfig not found in Resources folder, the game is not entered."},
+        {"a garbage module", garbageModule, {"--headless"},
+         lastError + "System.BadImageFormatException: Cannot load module from 100 bytes: not an ELF image"},
+        {"a module without the entry class", moduleFrom(QVN_PLAYER_NO_ENTRY_MODULE), {"--headless"},
+         lastError + "System.TypeLoadException: Type HotUpdate.HotMain not found in module Echo"},
+        {"a module that never quits", moduleFrom(QVN_PLAYER_IDLE_MODULE), {"--headless"}, kStopped},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path root = scratch / ("assets" + std::to_string(++n));
+        fs::copy(QVN_PLAYER_ASSETS, root, fs::copy_options::recursive);
+        c.spoil(root);
+        Outcome o = Play(root, scratch / ("persistent" + std::to_string(n)), c.options);
+        EXPECT_EQ(o.exitCode, 70) << Dump(o);
+        ASSERT_FALSE(o.lines.empty());
+        EXPECT_EQ(o.lines.back(), c.line) << Dump(o);
+        EXPECT_EQ(CountContaining(o.lines, kStopped), 1u) << Dump(o);
+    }
+}
+
+TEST_F(PlayerTest, WithALogFileTheTerminalShowsTheRunAndTheFileEveryLine) {
+    fs::path log = scratch / "run.log";
+    Outcome brief = Play(QVN_PLAYER_ASSETS, scratch / "persistent", {"--headless", "--log-file", log.string()});
+    ASSERT_EQ(brief.exitCode, 0) << Dump(brief);
+    std::vector<std::string> all = ReadLines(log);
+    EXPECT_TRUE(InOrder(all, {"Main.Awake called", "HotUpdate.HotMain.Run invoked", "[HotMain] Run finished",
+                              "Main.OnDestroy called"}))
+        << Dump(brief);
+    // The terminal got a part of the log, in order, holding every module line and few others.
+    size_t shown = 0, moduleLines = 0;
+    for (const auto& line : all) {
+        bool isModuleLine = line.starts_with("[HotMain] ");
+        moduleLines += isModuleLine;
+        if (shown < brief.lines.size() && brief.lines[shown] == line) {
+            ++shown;
+        } else {
+            EXPECT_FALSE(isModuleLine) << "not on the terminal: " << line;
+        }
+    }
+    EXPECT_EQ(shown, brief.lines.size()) << "on the terminal but not in the log: " << brief.lines.at(shown);
+    EXPECT_GT(moduleLines, 40u);
+    EXPECT_LT(brief.lines.size(), moduleLines + 10) << Dump(brief);
+
+    Outcome verbose =
+        Play(QVN_PLAYER_ASSETS, scratch / "persistent2", {"--headless", "--log-file", log.string(), "--verbose"});
+    ASSERT_EQ(verbose.exitCode, 0) << Dump(verbose);
+    EXPECT_EQ(verbose.lines, ReadLines(log));
+    EXPECT_THAT(verbose.lines, Contains("Main.Awake called"));
+}
+
+TEST_F(PlayerTest, WithALogFileErrorsStillReachTheTerminal) {
+    fs::copy(QVN_PLAYER_ASSETS, scratch / "assets", fs::copy_options::recursive);
+    WriteFile(scratch / "assets/Resources/Config/GameComConfig.json", "{ broken");
+    fs::path log = scratch / "run.log";
+    Outcome o = Play(scratch / "assets", scratch / "persistent", {"--headless", "--log-file", log.string()});
+    EXPECT_EQ(o.exitCode, 70);
+    EXPECT_TRUE(InOrder(o.lines, {"GameComConfig not found in Resources folder, the game is not entered.", kStopped}))
+        << Dump(o);
+    EXPECT_THAT(o.lines, Not(Contains("Main.Awake called")));
+    EXPECT_TRUE(InOrder(ReadLines(log), {"Main.Awake called", "GameComConfig not found", kStopped}));
 }
 
 TEST_F(PlayerTest, RefusesAnAssetRootWithoutItsFolders) {

@@ -8,6 +8,7 @@
 #include "platform/base/Console.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Time.h"
+#include "platform/tasks/WorkInFlight.h"
 
 namespace Platform::Engine {
 
@@ -241,6 +242,26 @@ void Engine::LoadScene() {
     for (auto& o : objects)
         if (!o->_dontDestroy) o->DestroyNow();
     std::erase_if(_objects, [](auto& o) { return o->_destroyed; });
+}
+
+bool Engine::NothingLeftToRun() const {
+    // Work in flight first: whatever it hands on lands in the queues read after it.
+    if (WorkInFlight::Count() > 0) return false;
+    {
+        std::lock_guard lock(_messagesMutex);
+        if (!_messages.empty()) return false;
+    }
+    if (_context.PendingCount() > 0) return false;
+    for (const auto& o : _objects) {
+        if (o->_destroyed) continue;
+        if (o->_destroyRequested) return false;
+        if (!o->_active) continue;  // its routines were stopped and it starts nothing
+        for (const auto& [type, c] : o->_components) {
+            if (c->_destroyed || !c->_enabled) continue;
+            if (!c->_started || !c->_routines.empty()) return false;
+        }
+    }
+    return true;
 }
 
 void Engine::Tick() {

@@ -30,6 +30,12 @@ public:
     void Tick();
     uint64_t frameCount() const { return _frameCount; }
 
+    // True when no later frame can do anything: no queued message or posted work, no routine, no
+    // component waiting to start or object waiting to be destroyed, and no work in flight on
+    // other threads or timers. Requests are polled by routines or posted work, so one in flight
+    // keeps one of those. Work that only a component's Update drives is not seen.
+    bool NothingLeftToRun() const;
+
     // Queues a message for the active object of that name; delivered at the next frame to the
     // component that registered the method. Undeliverable messages are logged and dropped.
     static void SendMessage(std::string objectName, std::string methodName, std::string text);
@@ -54,7 +60,7 @@ private:
     struct Message {
         std::string object, method, text;
     };
-    std::mutex _messagesMutex;
+    mutable std::mutex _messagesMutex;
     std::deque<Message> _messages;
     std::vector<std::shared_ptr<GameObject>> _objects;
     MainThreadContext _context;

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <future>
 #include <thread>
 
 #include "platform/base/Clock.h"
 #include "platform/base/Console.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Time.h"
+#include "platform/tasks/ThreadPool.h"
+#include "platform/tasks/Timers.h"
 
 namespace Platform::Engine {
 namespace {
@@ -135,6 +139,67 @@ TEST_F(EngineTest, PostedWorkRunsInTheFrameAndTimeComesFromTheClockSeam) {
     EXPECT_EQ(Time::frameCount(), 1u);
     EXPECT_DOUBLE_EQ(Time::unscaledDeltaTime(), 0.016);
     EXPECT_DOUBLE_EQ(Time::realtimeSinceStartup(), 0.016);
+}
+
+Routine WaitFor(const bool& flag) {
+    co_await WaitUntil([&flag] { return flag; });
+}
+
+TEST_F(EngineTest, AnyWorkLeftKeepsTheEngineRunningUntilItHasRun) {
+    auto& engine = Engine::Instance();
+    auto target = GameObject::Create("Target");
+    target->AddComponent<Recorder>(&log);
+    engine.Tick();
+    bool flag = false;
+    FakeTimerService timers;
+    auto tick = [&] { engine.Tick(); };
+    struct Case {
+        const char* what;
+        std::function<void()> leave;
+        std::function<void()> run;
+        bool leavesWork = true;
+    };
+    const Case cases[] = {
+        {"a queued message", [] { Engine::SendMessage("Target", "Ping", "x"); }, tick},
+        {"posted work", [&] { engine.MainContext().Post([] {}); }, tick},
+        {"a component not yet started", [] { GameObject::Create("New")->AddComponent<Component>(); }, tick},
+        {"an object to destroy", [] { GameObject::Destroy(GameObject::Find("New")); }, tick},
+        {"a waiting routine", [&] { target->AddComponent<Component>()->StartCoroutine(WaitFor(flag)); },
+         [&] {
+             tick();  // starts the new component
+             flag = true;
+             tick();
+         }},
+        {"a timer", [&] { timers.Schedule(50, [] {}); }, [&] { timers.Advance(50); }},
+        {"a cancelled timer", [&] { timers.Cancel(timers.Schedule(50, [] {})); }, [] {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(engine.NothingLeftToRun());
+        c.leave();
+        EXPECT_EQ(engine.NothingLeftToRun(), !c.leavesWork);
+        c.run();
+        EXPECT_TRUE(engine.NothingLeftToRun());
+    }
+}
+
+TEST_F(EngineTest, WorkOnAnotherThreadKeepsTheEngineRunningUntilWhatItPostedHasRun) {
+    auto& engine = Engine::Instance();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto& main = engine.MainContext();
+    {
+        ThreadPool pool(1);
+        pool.Post([released, &main] {
+            released.wait();
+            main.Post([] {});
+        });
+        EXPECT_FALSE(engine.NothingLeftToRun());
+        release.set_value();
+    }  // the pool runs its work out and joins
+    EXPECT_FALSE(engine.NothingLeftToRun());
+    engine.Tick();
+    EXPECT_TRUE(engine.NothingLeftToRun());
 }
 
 }  // namespace

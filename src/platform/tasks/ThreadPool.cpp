@@ -1,6 +1,7 @@
 #include "platform/tasks/ThreadPool.h"
 
 #include "platform/base/Console.h"
+#include "platform/tasks/WorkInFlight.h"
 
 namespace Platform {
 
@@ -19,6 +20,7 @@ ThreadPool::~ThreadPool() {
 }
 
 void ThreadPool::Post(std::function<void()> work) {
+    WorkInFlight::Add();
     {
         std::lock_guard lock(_mutex);
         _queue.push_back(std::move(work));
@@ -41,6 +43,8 @@ void ThreadPool::Loop() {
         } catch (...) {
             Console::LogException(std::current_exception());
         }
+        work = nullptr;  // what it holds may post on as it goes
+        WorkInFlight::Remove();
     }
 }
 

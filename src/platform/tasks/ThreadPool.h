@@ -1,6 +1,7 @@
 #pragma once
 // A fixed set of worker threads running posted work in FIFO order. Work runs with no current
-// synchronisation context. Default() lives for the process.
+// synchronisation context. Default() lives for the process. Posted work counts as work in flight
+// (WorkInFlight) until it has run.
 #include <condition_variable>
 #include <deque>
 #include <functional>

@@ -4,6 +4,7 @@
 
 #include "platform/base/Console.h"
 #include "platform/tasks/SynchronizationContext.h"
+#include "platform/tasks/WorkInFlight.h"
 
 namespace Platform {
 namespace {
@@ -49,11 +50,13 @@ RealTimerService::~RealTimerService() {
     }
     _cv.notify_all();
     _thread.join();
+    WorkInFlight::Remove(static_cast<int64_t>(_due.size()));
 }
 
 TimerId RealTimerService::Schedule(int64_t delayMs, std::function<void()> callback) {
     auto due = Clock::now() + std::chrono::milliseconds(delayMs < 0 ? 0 : delayMs);
     TimerId id;
+    WorkInFlight::Add();
     {
         std::lock_guard lock(_mutex);
         id = ++_next;
@@ -76,6 +79,7 @@ bool RealTimerService::Cancel(TimerId id) {
         }
     }
     _index.erase(it);
+    WorkInFlight::Remove();
     return true;
 }
 
@@ -97,11 +101,16 @@ void RealTimerService::Loop() {
         _due.erase(first);
         lock.unlock();
         Fire(cb);
+        cb = nullptr;
+        WorkInFlight::Remove();
         lock.lock();
     }
 }
 
+FakeTimerService::~FakeTimerService() { WorkInFlight::Remove(static_cast<int64_t>(_due.size())); }
+
 TimerId FakeTimerService::Schedule(int64_t delayMs, std::function<void()> callback) {
+    WorkInFlight::Add();
     std::lock_guard lock(_mutex);
     TimerId id = ++_next;
     _due.emplace(_now + (delayMs < 0 ? 0 : delayMs), std::make_pair(id, std::move(callback)));
@@ -113,6 +122,7 @@ bool FakeTimerService::Cancel(TimerId id) {
     for (auto it = _due.begin(); it != _due.end(); ++it) {
         if (it->second.first == id) {
             _due.erase(it);
+            WorkInFlight::Remove();
             return true;
         }
     }
@@ -139,6 +149,8 @@ void FakeTimerService::Advance(int64_t ms) {
             _due.erase(first);
         }
         Fire(cb);
+        cb = nullptr;
+        WorkInFlight::Remove();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The timer seam. Schedule runs a callback once after a delay, on a timer thread and with no
-// current synchronisation context. FakeTimerService fires only when the test advances its
+// current synchronisation context. A timer counts as work in flight (WorkInFlight) from Schedule
+// until its callback has returned or it is cancelled. FakeTimerService fires only when the test advances its
 // virtual time, so a two-minute time-out is tested instantly.
 #include <condition_variable>
 #include <cstdint>
@@ -50,6 +51,8 @@ private:
 
 class FakeTimerService : public ITimerService {
 public:
+    FakeTimerService() = default;
+    ~FakeTimerService() override;
     TimerId Schedule(int64_t delayMs, std::function<void()> callback) override;
     bool Cancel(TimerId id) override;
     // Moves virtual time forward, firing every timer that falls due, in due order, each at its

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <future>
 #include <vector>
 
 #include "platform/tasks/SynchronizationContext.h"
+#include "platform/tasks/WorkInFlight.h"
 
 namespace Platform {
 namespace {
@@ -50,6 +52,27 @@ TEST(RealTimerServiceTest, FiresOnItsOwnThreadAndCancelStopsIt) {
     cv.wait(lock, [&] { return fired; });
     EXPECT_NE(on, std::this_thread::get_id());
     EXPECT_TRUE(timers.Cancel(never));
+}
+
+TEST(RealTimerServiceTest, ATimerIsWorkInFlightUntilItsCallbackHasReturnedOrItIsCancelled) {
+    const int64_t before = WorkInFlight::Count();
+    std::promise<void> entered, release;
+    std::shared_future<void> released = release.get_future().share();
+    {
+        RealTimerService timers;
+        TimerId cancelled = timers.Schedule(60000, [] {});
+        timers.Schedule(60000, [] {});  // still pending when the service goes
+        timers.Schedule(0, [&entered, released] {
+            entered.set_value();
+            released.wait();
+        });
+        EXPECT_EQ(WorkInFlight::Count(), before + 3);
+        EXPECT_TRUE(timers.Cancel(cancelled));
+        entered.get_future().wait();
+        EXPECT_EQ(WorkInFlight::Count(), before + 2);  // the firing one counts while it runs
+        release.set_value();
+    }
+    EXPECT_EQ(WorkInFlight::Count(), before);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ struct PlayerOptions {
     bool headless = false;
     // Gives up after this much wall-clock time (0: never), with kGaveUp.
     double maxSeconds = 0;
+    // Runs a Java VM with these classes beside the engine's player class.
+    std::optional<std::string> javaClassPath;
 };
 
 inline constexpr int kUsageError = 64;

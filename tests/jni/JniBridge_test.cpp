@@ -5,24 +5,8 @@
 
 #include "SharedVm.h"
 #include "bridge/ApiRsp.h"
+#include "bridge/HostControlRecords.h"
 #include "support/BridgeFixture.h"
-
-namespace Quovina::App::UBridge {
-namespace {
-
-struct Echo {
-    std::optional<std::string> Name;
-    int32_t N = 0;
-    static constexpr auto JsonFields() {
-        using Platform::Json::Field;
-        return std::make_tuple(Field("name", &Echo::Name), Field("n", &Echo::N));
-    }
-};
-
-}  // namespace
-}  // namespace Quovina::App::UBridge
-
-QVN_TYPE_NAME(Quovina::App::UBridge::Echo, "Quovina.App.UBridge.Echo");
 
 namespace Quovina::App::UBridge {
 namespace {
@@ -38,16 +22,16 @@ constexpr const char* kHost = "com.quovina.main.unity.bridge.UnityBridge";
 struct Outcome {
     bool ended = false;
     bool onMainThread = false;
-    std::optional<std::string> name;
-    int32_t n = 0;
+    int32_t sceneId = 0;
+    std::optional<std::string> param;
     std::string failure;
 };
 
-Platform::Task<void> Await(Platform::Task<ApiRsp<Echo>> call, std::shared_ptr<Outcome> outcome) {
+Platform::Task<void> Await(Platform::Task<LaunchParam> call, std::shared_ptr<Outcome> outcome) {
     try {
-        ApiRsp<Echo> reply = co_await call;
-        outcome->name = reply.Data->Name;
-        outcome->n = reply.Data->N;
+        LaunchParam reply = co_await call;
+        outcome->sceneId = reply.SceneId;
+        outcome->param = reply.Param;
     } catch (const ApiException& e) {
         outcome->failure = std::to_string(e.Code()) + ":" + e.Message();
     }
@@ -89,9 +73,9 @@ protected:
         for (int i = 0; i < count; ++i) frames.push_back(As<std::string>(Jvm::CallStatic(kHost, "receivedAt", {i})));
         return frames;
     }
-    std::shared_ptr<Outcome> CallEcho() {
+    std::shared_ptr<Outcome> CallLaunchParam() {
         auto outcome = std::make_shared<Outcome>();
-        Await(client->Call<ApiRsp<Echo>>("biz.test.echo", Echo{"a"s, 2}), outcome);
+        Await(client->Call<LaunchParam>("scene.getLaunchParam"), outcome);
         return outcome;
     }
 
@@ -103,34 +87,34 @@ protected:
 };
 
 TEST_F(JniBridgeTest, TheJavaHostGetsTheExactFramesAndItsReplyFromAJavaThreadEndsTheCallOnTheMainThread) {
-    Jvm::CallStatic(kHost, "reply", {"biz.test.echo"s, R"({"code":0,"errorMsg":null,"data":{"name":"back","n":7}})"s});
-    auto outcome = CallEcho();
-    client->Push("biz.log", Echo{"line"s, 0});
+    Jvm::CallStatic(kHost, "reply", {"scene.getLaunchParam"s, R"({"sceneId":2,"param":"from Java 世😀"})"s});
+    auto outcome = CallLaunchParam();
+    client->Push("biz.test.oneway", LaunchParam{3, "x"s});
     EXPECT_TRUE(Received().empty());  // handed over on the main thread at the next frame
     PumpWithHost();
     const std::string now = std::to_string(kNow);
     EXPECT_EQ(Received(), (std::vector<std::string>{
                               R"({"mid":"unity_1_)" + now +
-                                  R"(","type":1,"command":"biz.test.echo","payload":{"name":"a","n":2},"timestamp":)" +
+                                  R"(","type":1,"command":"scene.getLaunchParam","payload":null,"timestamp":)" +
                                   now + "}",
                               R"({"mid":"unity_2_)" + now +
-                                  R"(","type":3,"command":"biz.log","payload":{"name":"line","n":0},"timestamp":)" +
+                                  R"(","type":3,"command":"biz.test.oneway","payload":{"sceneId":3,"param":"x"},"timestamp":)" +
                                   now + "}",
                           }));
     EXPECT_FALSE(outcome->ended);  // the reply waits for the engine's next delivery
     Pump();
     ASSERT_TRUE(outcome->ended);
     EXPECT_EQ(outcome->failure, "");
-    EXPECT_EQ(outcome->name, "back");
-    EXPECT_EQ(outcome->n, 7);
+    EXPECT_EQ(outcome->sceneId, 2);
+    EXPECT_EQ(outcome->param, "from Java \u4e16\U0001F600");
     EXPECT_TRUE(outcome->onMainThread);
     EXPECT_EQ(As<std::string>(Jvm::CallStatic(kHost, "answeringThread")), "host-answerer");
     EXPECT_EQ(client->PendingCount(), 0u);
 }
 
 TEST_F(JniBridgeTest, AMalformedReplyFromJavaIsLoggedAndDroppedAndItsCallEndsByTheTimeOut) {
-    Jvm::CallStatic(kHost, "replyRaw", {"biz.test.echo"s, "{broken"s});
-    auto outcome = CallEcho();
+    Jvm::CallStatic(kHost, "replyRaw", {"scene.getLaunchParam"s, "{broken"s});
+    auto outcome = CallLaunchParam();
     PumpWithHost();
     Pump();
     auto errors = console.Lines(Platform::LogLevel::Error);
@@ -144,7 +128,7 @@ TEST_F(JniBridgeTest, AMalformedReplyFromJavaIsLoggedAndDroppedAndItsCallEndsByT
 }
 
 TEST_F(JniBridgeTest, ACommandJavaNeverAnswersTimesOutAfter120000MsOfFakeTime) {
-    auto outcome = CallEcho();
+    auto outcome = CallLaunchParam();
     PumpWithHost(2);
     ASSERT_EQ(Received().size(), 1u);
     timers->Advance(CallerCenter::TIME_OUT - 1);

@@ -74,5 +74,6 @@ public class UnityBridge {
         payloads.clear();
         rawReplies.clear();
         received.clear();
+        answeringThread = "";
     }
 }

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "SharedVm.h"
+#include "platform/engine/Engine.h"
 
 namespace Platform::Java {
 namespace {
@@ -188,6 +189,31 @@ TEST_F(JniJavaBackendTest, ManyCallsFromManyThreadsLeaveNoReferenceBehindAndEach
     for (auto& th : threads) th.join();
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(As<int32_t>(Jvm::CallStatic(kProbe, "threadCount")), threadsBefore);  // detached as they ended
+}
+
+// Receives what Java sends through the player class, noting the thread it ran on.
+class Receiver : public Engine::Component {
+public:
+    Receiver() {
+        RegisterMessage("OnText", [this](const std::string& text) {
+            texts.push_back(text);
+            onMainThread.push_back(Engine::Engine::Instance().IsMainThread());
+        });
+    }
+    std::vector<std::string> texts;
+    std::vector<bool> onMainThread;
+};
+
+TEST_F(JniJavaBackendTest, JavaMessagesASceneObjectFromAnyThreadAndTheEngineDeliversOnItsMainThread) {
+    Engine::Engine::Instance().Reset();
+    auto receiver = Engine::GameObject::Create("Receiver")->AddComponent<Receiver>();
+    const JavaValue kTexts[] = {"hé 世 😀"s, ""s, JavaValue{} /* Java's null reads as empty */};
+    for (const auto& text : kTexts) Jvm::CallStatic(kProbe, "sendFromThread", {"Receiver"s, "OnText"s, text});
+    EXPECT_TRUE(receiver->texts.empty());  // queued for the next frame
+    Engine::Engine::Instance().Tick();
+    EXPECT_EQ(receiver->texts, (std::vector<std::string>{"hé 世 😀", "", ""}));
+    EXPECT_EQ(receiver->onMainThread, (std::vector<bool>{true, true, true}));
+    Engine::Engine::Instance().Reset();
 }
 
 TEST_F(JniJavaBackendTest, TheVmThatAlreadyRunsIsObtainedWithoutCreatingAnother) {

@@ -1,5 +1,6 @@
 package com.quovina.test;
 
+import com.quovina.engine.player.UnityPlayer;
 import java.lang.ref.WeakReference;
 import java.util.ArrayList;
 import java.util.List;
@@ -87,6 +88,13 @@ public class Probe {
 
     public static void forgetTokens() {
         synchronized (handedOut) { handedOut.clear(); }
+    }
+
+    /** Messages a scene object from a Java thread of its own and waits until it has sent. */
+    public static void sendFromThread(String object, String method, String text) throws InterruptedException {
+        Thread t = new Thread(() -> UnityPlayer.UnitySendMessage(object, method, text), "probe-sender");
+        t.start();
+        t.join();
     }
 
     /** The threads the VM knows, attached native threads among them. */

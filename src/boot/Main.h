@@ -23,6 +23,7 @@
 #include "boot/GameComConfig.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
+#include "platform/java/Java.h"
 #include "platform/http/IHttpClient.h"
 #include "platform/hotupdate/Runtime.h"
 #include "platform/tasks/Task.h"
@@ -42,7 +43,7 @@ public:
     static constexpr int32_t kTargetFrameRate = 90;
     // The engine's Java player class (its static field "currentActivity") and the simple name of
     // its standard activity.
-    static constexpr const char* kPlayerClass = "com.quovina.engine.player.UnityPlayer";
+    static constexpr const char* kPlayerClass = Platform::Java::kPlayerClass;
     static constexpr const char* kPlayerActivityName = "UnityPlayerActivity";
 
     Main();

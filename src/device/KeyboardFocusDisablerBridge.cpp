@@ -22,7 +22,8 @@ using Platform::Java::JavaValue;
 
 namespace {
 
-constexpr const char* kJavaClass = "UnityCompatibleKeyboardHelper";
+// The host's keyboard class lives in the package of the engine's player class.
+constexpr const char* kJavaClassName = "UnityCompatibleKeyboardHelper";
 constexpr const char* kBridgeObject = "KeyboardBridgeGO";
 
 // One call on the keyboard object: the Java method, whether it is a static method of the class
@@ -76,7 +77,7 @@ BridgeState& RawState() {
 
 void Initialise(BridgeState& s) {
     try {
-        JavaValue result = Platform::Java::Jvm::CallStatic(kJavaClass, "getInstance");
+        JavaValue result = Platform::Java::Jvm::CallStatic(Platform::Java::InPlayerPackage(kJavaClassName), "getInstance");
         // Java's null would leave the bridge without object after a success line.
         JavaObjectPtr instance;
         if (!std::holds_alternative<std::monostate>(result)) instance = Platform::Java::As<JavaObjectPtr>(result);

@@ -1,8 +1,8 @@
 #pragma once
 // Controls the host's on-screen keyboard beyond what the engine offers (keep it open and in place
 // when the input field loses focus, read its height, show and hide it, input options) through the
-// host's Java keyboard object, "UnityCompatibleKeyboardHelper". Its acknowledgements come back on
-// the scene object "KeyboardBridgeGO".
+// host's Java keyboard object, of the class "UnityCompatibleKeyboardHelper" in the package of the
+// engine's player class. Its acknowledgements come back on the scene object "KeyboardBridgeGO".
 //
 // The keyboard object is obtained once, on the first use of the class; when that fails the
 // bridge runs without it for the life of the process. No operation throws: Java failures are

@@ -27,7 +27,8 @@ using Platform::Java::ScriptedObject;
 using Bridge = KeyboardFocusDisablerBridge;
 using Lines = std::vector<std::string>;
 
-constexpr const char* kClass = "UnityCompatibleKeyboardHelper";
+// Found in the package of the engine's player class; a bare class name is not found by a VM.
+constexpr const char* kClass = "com.quovina.engine.player.UnityCompatibleKeyboardHelper";
 
 // The host's keyboard class, scripted: records every call (through the backend), fails the
 // methods listed in `failing`, and lets a test play the host's reaction to a call.
@@ -125,9 +126,10 @@ TEST_F(KeyboardBridgeTest, AFailedInitialisationIsLoggedOnceAndNeverRetried) {
     const Case kCases[] = {
         {"no Java runtime", [](KeyboardBridgeTest&) { Platform::Java::Jvm::SetBackend(nullptr); },
          "Failed to initialize UnityCompatibleKeyboardHelper: java.lang.ClassNotFoundException: "
-         "UnityCompatibleKeyboardHelper (no Java runtime)"},
+         "com.quovina.engine.player.UnityCompatibleKeyboardHelper (no Java runtime)"},
         {"class missing", [](KeyboardBridgeTest&) {},
-         "Failed to initialize UnityCompatibleKeyboardHelper: java.lang.ClassNotFoundException: UnityCompatibleKeyboardHelper"},
+         "Failed to initialize UnityCompatibleKeyboardHelper: java.lang.ClassNotFoundException: "
+         "com.quovina.engine.player.UnityCompatibleKeyboardHelper"},
         {"getInstance throws",
          [](KeyboardBridgeTest& t) {
              t.RegisterHostClass([]() -> JavaValue { throw JavaException("java.lang.ExceptionInInitializerError"); });

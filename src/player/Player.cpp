@@ -3,6 +3,7 @@
 #include "player/Player.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/RuntimeInitializeOnLoad.h"
 #include "platform/hotupdate/Runtime.h"
+#include "platform/java/JniJavaBackend.h"
 
 namespace QvnPlayer {
 
@@ -28,7 +30,7 @@ namespace {
 // The system's own modules: listed by the code-module runtime before anything it loads, so a
 // metadata file or module naming one of them is found already loaded.
 constexpr const char* kSystemModules[] = {
-    "qvn_base", "qvn_tasks", "qvn_json", "qvn_engine", "qvn_java", "qvn_http", "qvn_archive", "qvn_hotupdate",
+    "qvn_base", "qvn_tasks", "qvn_json", "qvn_engine", "qvn_java", "qvn_jni", "qvn_http", "qvn_archive", "qvn_hotupdate",
     "qvn_records", "qvn_bridge", "qvn_study", "qvn_mock", "qvn_boot",
 #ifdef QVN_PLAYER_TEST_TOOLS
     "qvn_testtools",
@@ -110,12 +112,28 @@ private:
     std::shared_ptr<State> _state = std::make_shared<State>();
     int _id = 0;
 };
+// With a class path (the option, else QVN_JAVA_CLASS_PATH), the player creates the process's Java
+// VM, the engine's player class first on its class path, and the Java seam runs over it.
+bool StartJava(const PlayerOptions& options) {
+    std::optional<std::string> classPath = options.javaClassPath;
+    if (const char* env = std::getenv("QVN_JAVA_CLASS_PATH"); !classPath && env && *env) classPath = env;
+    if (!classPath) return true;
+    std::string full = QVN_PLAYER_JAR + (classPath->empty() ? "" : ":" + *classPath);
+    try {
+        Platform::Java::Jvm::SetBackend(Platform::Java::JniJavaBackend::CreateVm(full));
+    } catch (const std::exception& e) {
+        Platform::Console::LogError(std::string("qvn_player: the Java VM did not start: ") + e.what());
+        return false;
+    }
+    Platform::Console::Log("qvn_player: Java VM started with class path " + full);
+    return true;
+}
 
 }  // namespace
 
 std::string Usage() {
     return "usage: qvn_player [--headless] [--assets DIR] [--persistent-data DIR] [--max-seconds N]\n"
-           "                  [--log-file FILE] [--verbose]\n"
+           "                  [--log-file FILE] [--verbose] [--java-class-path CP]\n"
            "  --headless            run frames back to back instead of at the target frame rate\n"
            "  --assets DIR          the asset root (StreamingAssets/ and Resources/)\n"
            "  --persistent-data DIR stored settings and side-loaded resources (default DIR/PersistentData)\n"
@@ -124,6 +142,7 @@ std::string Usage() {
            "  --log-file FILE       write every console line to FILE; the terminal then shows only\n"
            "                        the module's lines (\"[HotMain] ...\"), warnings and errors\n"
            "  --verbose             with --log-file, show every console line on the terminal too\n"
+           "  --java-class-path CP  run a Java VM with the classes of CP (default: $QVN_JAVA_CLASS_PATH; none)\n"
            "The exit code is the game's when it quits; 70 when it did not quit and nothing is left\n"
            "to run (the last line says why); 64 for a bad command line or asset root.\n";
 }
@@ -157,6 +176,10 @@ std::optional<PlayerOptions> ParseArguments(const std::vector<std::string>& args
             options.logFile = *v;
         } else if (a == "--verbose") {
             options.verbose = true;
+        } else if (a == "--java-class-path") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            options.javaClassPath = *v;
         } else if (a == "--max-seconds") {
             auto v = value();
             if (!v) return std::nullopt;
@@ -204,6 +227,7 @@ int RunPlayer(const PlayerOptions& options) {
     engine.Reset();  // this thread is the main thread
     Application::SetPaths(root.string(), persistent.string(), (root / "StreamingAssets").string());
     Platform::Engine::Resources::SetAssetFolder((root / "Resources").string());
+    if (!StartJava(options)) return kUsageError;
     for (const char* name : kSystemModules) Platform::HotUpdate::Runtime::Current().RegisterSystemModule(name);
     Platform::Engine::RuntimeInitializeOnLoad::RunAll();
 

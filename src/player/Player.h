@@ -24,6 +24,8 @@ struct PlayerOptions {
     // module's, warnings and errors) unless verbose.
     std::optional<std::string> logFile;
     bool verbose = false;
+    // Runs a Java VM with these classes beside the engine's player class.
+    std::optional<std::string> javaClassPath;
 };
 
 inline constexpr int kUsageError = 64;

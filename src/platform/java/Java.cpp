@@ -13,6 +13,11 @@ std::string ShortName(const std::string& className) {
 }
 }  // namespace
 
+std::string InPlayerPackage(const std::string& simpleName) {
+    std::string player = kPlayerClass;
+    return player.substr(0, player.rfind('.') + 1) + simpleName;
+}
+
 std::string ToString(const JavaValue& v) {
     struct V {
         std::string operator()(std::monostate) const { return "null"; }

@@ -23,6 +23,12 @@ using JavaArgs = std::vector<JavaValue>;
 
 QVN_DECLARE_EXCEPTION(JavaException, Exception, "UnityEngine.AndroidJavaException");
 
+// The engine's Java player class: its static field "currentActivity" and its static native
+// UnitySendMessage(object, method, text), Java's way to message a scene object.
+inline constexpr const char* kPlayerClass = "com.quovina.engine.player.UnityPlayer";
+// The binary name of a class in the player class's package.
+std::string InPlayerPackage(const std::string& simpleName);
+
 // Text form of a value for call logs: null, true, 12, "text", <object ClassName>.
 std::string ToString(const JavaValue& v);
 

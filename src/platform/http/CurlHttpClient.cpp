@@ -404,6 +404,10 @@ void CurlHttpRequest::OnTransferDone(CURLcode code) {
 
 void CurlHttpRequest::End(HttpOutcome outcome, std::string error) {
     if (_easy) {
+        // A request ended mid-reply (stalled, aborted) still tells the status that came.
+        long status = 0;
+        curl_easy_getinfo(_easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status != 0) _result.StatusCode = status;
         if (_added) curl_multi_remove_handle(_core->Multi, _easy);
         curl_easy_cleanup(_easy);
         _easy = nullptr;

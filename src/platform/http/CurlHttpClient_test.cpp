@@ -172,6 +172,20 @@ protected:
                 return sink.write(chunk.data(), chunk.size());
             });
         });
+        // One byte per gap, `count` times: a server that is slow but keeps sending, or one that
+        // stalls between bytes.
+        routes.Get(R"(/trickle/(\d+)/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            const auto gap = std::chrono::milliseconds(std::stoi(req.matches[1]));
+            const size_t count = std::stoul(req.matches[2]);
+            res.set_chunked_content_provider("application/octet-stream", [gap, count](size_t offset, httplib::DataSink& sink) {
+                if (offset >= count) {
+                    sink.done();
+                    return true;
+                }
+                if (offset > 0) std::this_thread::sleep_for(gap);
+                return sink.write("y", 1);
+            });
+        });
         routes.Get("/block", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock lock(_blockMutex);
             _blockCv.wait(lock, [this] { return _released; });
@@ -327,6 +341,49 @@ TEST_F(CurlHttpClientTest, FailuresAreReportedByKindWithInformativeText) {
         EXPECT_EQ(result.Body, c.Body);
     }
     EXPECT_EQ(client->PendingCount(), 0u);
+}
+
+TEST_F(CurlHttpClientTest, AStallEndsTheRequestWhileASteadyTrickleCompletes) {
+    // Accepts TCP connections (the kernel does) but never answers a TLS handshake.
+    int port = 0;
+    const int mute = QvnTest::LoopbackSocket(true, &port);
+    const std::string muteUrl = "https://127.0.0.1:" + std::to_string(port) + "/";
+    struct Case {
+        const char* Name;
+        std::string Url;
+        int64_t ConnectTimeoutMs;
+        int64_t NoProgressTimeoutMs;
+        HttpOutcome Outcome;
+        int64_t Status;
+        const char* ErrorContains;
+        const char* Body;
+    };
+    const Case cases[] = {
+        {"a server that answers nothing", server.Url("/block"), 0, 300, HttpOutcome::ConnectionError, 0,
+         "No data received or sent for 300 milliseconds", ""},
+        {"a trickle whose gaps pass the limit", server.Url("/trickle/700/3"), 0, 300, HttpOutcome::ConnectionError, 200,
+         "No data received or sent for 300 milliseconds", "y"},
+        {"a trickle inside the limit, longer than it in all", server.Url("/trickle/100/8"), 0, 300, HttpOutcome::Success,
+         200, "", "yyyyyyyy"},
+        // Curl's words: "SSL connection timeout", or "Connection timed out after ..." for TCP.
+        {"a handshake that never answers", muteUrl, 300, 0, HttpOutcome::ConnectionError, 0, "time", ""},
+        // The no-progress watch starts only once connected, so the connect limit ends this one.
+        {"a handshake that never answers, under both limits", muteUrl, 400, 100, HttpOutcome::ConnectionError, 0,
+         "time", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        HttpRequestMessage message = HttpRequestMessage::Get(c.Url);
+        message.ConnectTimeoutMs = c.ConnectTimeoutMs;
+        message.NoProgressTimeoutMs = c.NoProgressTimeoutMs;
+        HttpResult result = Run(message);
+        EXPECT_EQ(ToString(result.Outcome), ToString(c.Outcome));
+        EXPECT_EQ(result.StatusCode, c.Status);
+        EXPECT_NE(result.Error.find(c.ErrorContains), std::string::npos) << result.Error;
+        EXPECT_EQ(result.Body, c.Body);
+    }
+    EXPECT_EQ(client->PendingCount(), 0u);
+    close(mute);
 }
 
 TEST_F(CurlHttpClientTest, DownloadsToAFileReplaceItOnlyWhenTheWholeBodyArrivedWithinTheLimit) {

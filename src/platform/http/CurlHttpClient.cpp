@@ -43,7 +43,7 @@ std::string LimitExceeded(uint64_t limit) {
 }
 
 std::string NoProgress(int64_t limitMs) {
-    return "No data received or sent for " + std::to_string(limitMs) + " milliseconds";
+    return "The transfer made no progress for " + std::to_string(limitMs) + " milliseconds";
 }
 
 std::string FileError(std::string_view what, const std::string& path, int error) {
@@ -108,7 +108,7 @@ public:
 
     void Start();
     void OnTransferDone(CURLcode code);
-    // Ends the request when it has been connected and moved no byte for its NoProgressTimeoutMs.
+    // Ends the request when it has been connected and made no progress for its NoProgressTimeoutMs.
     void EndIfStalled(SteadyClock::time_point now);
     // Releases everything the request holds and publishes the final result.
     void End(HttpOutcome outcome, std::string error);
@@ -149,7 +149,8 @@ private:
     std::string _url;       // as handed to curl (rewritten for VerifyHostName)
     std::string _statusLine;
     std::optional<std::pair<HttpOutcome, std::string>> _failure;  // raised inside a callback
-    // The stall watch: it starts once the connection is up and restarts with every byte moved.
+    // The stall watch: it starts once the connection is up and restarts with every byte sent,
+    // header line received or body byte received.
     SteadyClock::time_point _startedAt;
     SteadyClock::time_point _lastProgress;
     bool _connected = false;

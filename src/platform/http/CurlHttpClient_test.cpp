@@ -360,9 +360,9 @@ TEST_F(CurlHttpClientTest, AStallEndsTheRequestWhileASteadyTrickleCompletes) {
     };
     const Case cases[] = {
         {"a server that answers nothing", server.Url("/block"), 0, 300, HttpOutcome::ConnectionError, 0,
-         "No data received or sent for 300 milliseconds", ""},
+         "made no progress for 300 milliseconds", ""},
         {"a trickle whose gaps pass the limit", server.Url("/trickle/700/3"), 0, 300, HttpOutcome::ConnectionError, 200,
-         "No data received or sent for 300 milliseconds", "y"},
+         "made no progress for 300 milliseconds", "y"},
         {"a trickle inside the limit, longer than it in all", server.Url("/trickle/100/8"), 0, 300, HttpOutcome::Success,
          200, "", "yyyyyyyy"},
         // Curl's words: "SSL connection timeout", or "Connection timed out after ..." for TCP.

@@ -424,6 +424,29 @@ TEST_F(CurlHttpClientTest, DownloadsToAFileReplaceItOnlyWhenTheWholeBodyArrivedW
     }
 }
 
+TEST_F(CurlHttpClientTest, ABodyOverTheLimitIsRefusedWithoutBeingHeldWhole) {
+    struct Case {
+        const char* Name;
+        const char* Path;
+        size_t MostHeld;
+    };
+    constexpr Case kCases[] = {
+        {"a declared length over the limit", "/bytes/300000", 0},
+        {"a chunked body running over the limit", "/chunked/300000", 1000},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        HttpRequestMessage message = HttpRequestMessage::Get(server.Url(c.Path));
+        message.MaxBodyBytes = 1000;
+        HttpResult result = Run(message);
+        EXPECT_EQ(ToString(result.Outcome), "DataProcessingError");
+        EXPECT_EQ(result.StatusCode, 200);
+        EXPECT_EQ(result.Error, "The response body exceeds the limit of 1000 bytes");
+        EXPECT_LE(result.Body.size(), c.MostHeld);
+        EXPECT_LE(result.DownloadedBytes, c.MostHeld);
+    }
+}
+
 TEST_F(CurlHttpClientTest, AnUnwritableDownloadTargetFailsAtOnce) {
     HttpRequestMessage message = HttpRequestMessage::Get(server.Url("/hello"));
     message.BodyFilePath = (dir / "no-such-dir" / "file").string();

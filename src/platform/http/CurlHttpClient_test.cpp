@@ -313,26 +313,46 @@ TEST_F(CurlHttpClientTest, FileUrlsReadTheFileByteForByte) {
 
 TEST_F(CurlHttpClientTest, FailuresAreReportedByKindWithInformativeText) {
     QvnTest::RefusingPort refusing;
+    // Accepts TCP connections (the kernel does) but never answers a TLS handshake.
+    int mutePort = 0;
+    const int mute = QvnTest::LoopbackSocket(true, &mutePort);
+    const std::string muteUrl = "https://127.0.0.1:" + std::to_string(mutePort) + "/";
+    struct Limits {
+        int64_t TimeoutMs = 0;
+        int64_t ConnectTimeoutMs = 0;
+        int64_t NoProgressTimeoutMs = 0;
+    };
     struct Case {
         const char* Name;
         std::string Url;
-        int64_t TimeoutMs;
+        Limits Limit;
         HttpOutcome Outcome;
         int64_t Status;
         const char* ErrorContains;
         const char* Body;
     };
     const Case cases[] = {
-        {"an error status", server.Url("/missing"), 0, HttpOutcome::ProtocolError, 404, "HTTP/1.1 404 Not Found", "no such thing"},
-        {"a refused connection", "http://127.0.0.1:" + std::to_string(refusing.Port()) + "/", 0, HttpOutcome::ConnectionError, 0, "onnect", ""},
-        {"a server slower than the time-out", server.Url("/block"), 200, HttpOutcome::ConnectionError, 0, "timed out", ""},
-        {"a missing file", "file://" + (dir / "absent").string(), 0, HttpOutcome::ConnectionError, 0, "absent", ""},
-        {"a scheme that is not allowed", "ftp://127.0.0.1/x", 0, HttpOutcome::ConnectionError, 0, "ftp", ""},
+        {"an error status", server.Url("/missing"), {}, HttpOutcome::ProtocolError, 404, "HTTP/1.1 404 Not Found", "no such thing"},
+        {"a refused connection", "http://127.0.0.1:" + std::to_string(refusing.Port()) + "/", {}, HttpOutcome::ConnectionError, 0, "onnect", ""},
+        {"a server slower than the time-out", server.Url("/block"), {200, 0, 0}, HttpOutcome::ConnectionError, 0, "timed out", ""},
+        {"a missing file", "file://" + (dir / "absent").string(), {}, HttpOutcome::ConnectionError, 0, "absent", ""},
+        {"a scheme that is not allowed", "ftp://127.0.0.1/x", {}, HttpOutcome::ConnectionError, 0, "ftp", ""},
+        {"a server that answers nothing", server.Url("/block"), {0, 0, 300}, HttpOutcome::ConnectionError, 0,
+         "made no progress for 300 milliseconds", ""},
+        {"a trickle whose gaps pass the no-progress limit", server.Url("/trickle/700/3"), {0, 0, 300},
+         HttpOutcome::ConnectionError, 200, "made no progress for 300 milliseconds", "y"},
+        // Curl's words: "SSL connection timeout", or "Connection timed out after ..." for TCP.
+        {"a handshake that never answers", muteUrl, {0, 300, 0}, HttpOutcome::ConnectionError, 0, "time", ""},
+        // The no-progress watch starts only once connected, so the connect limit ends this one.
+        {"a handshake that never answers, under both limits", muteUrl, {0, 400, 100}, HttpOutcome::ConnectionError, 0,
+         "time", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         HttpRequestMessage message = HttpRequestMessage::Get(c.Url);
-        message.TimeoutMs = c.TimeoutMs;
+        message.TimeoutMs = c.Limit.TimeoutMs;
+        message.ConnectTimeoutMs = c.Limit.ConnectTimeoutMs;
+        message.NoProgressTimeoutMs = c.Limit.NoProgressTimeoutMs;
         HttpResult result = Run(message);
         EXPECT_TRUE(result.Done);
         EXPECT_EQ(ToString(result.Outcome), ToString(c.Outcome));
@@ -341,49 +361,15 @@ TEST_F(CurlHttpClientTest, FailuresAreReportedByKindWithInformativeText) {
         EXPECT_EQ(result.Body, c.Body);
     }
     EXPECT_EQ(client->PendingCount(), 0u);
+    close(mute);
 }
 
-TEST_F(CurlHttpClientTest, AStallEndsTheRequestWhileASteadyTrickleCompletes) {
-    // Accepts TCP connections (the kernel does) but never answers a TLS handshake.
-    int port = 0;
-    const int mute = QvnTest::LoopbackSocket(true, &port);
-    const std::string muteUrl = "https://127.0.0.1:" + std::to_string(port) + "/";
-    struct Case {
-        const char* Name;
-        std::string Url;
-        int64_t ConnectTimeoutMs;
-        int64_t NoProgressTimeoutMs;
-        HttpOutcome Outcome;
-        int64_t Status;
-        const char* ErrorContains;
-        const char* Body;
-    };
-    const Case cases[] = {
-        {"a server that answers nothing", server.Url("/block"), 0, 300, HttpOutcome::ConnectionError, 0,
-         "made no progress for 300 milliseconds", ""},
-        {"a trickle whose gaps pass the limit", server.Url("/trickle/700/3"), 0, 300, HttpOutcome::ConnectionError, 200,
-         "made no progress for 300 milliseconds", "y"},
-        {"a trickle inside the limit, longer than it in all", server.Url("/trickle/100/8"), 0, 300, HttpOutcome::Success,
-         200, "", "yyyyyyyy"},
-        // Curl's words: "SSL connection timeout", or "Connection timed out after ..." for TCP.
-        {"a handshake that never answers", muteUrl, 300, 0, HttpOutcome::ConnectionError, 0, "time", ""},
-        // The no-progress watch starts only once connected, so the connect limit ends this one.
-        {"a handshake that never answers, under both limits", muteUrl, 400, 100, HttpOutcome::ConnectionError, 0,
-         "time", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        HttpRequestMessage message = HttpRequestMessage::Get(c.Url);
-        message.ConnectTimeoutMs = c.ConnectTimeoutMs;
-        message.NoProgressTimeoutMs = c.NoProgressTimeoutMs;
-        HttpResult result = Run(message);
-        EXPECT_EQ(ToString(result.Outcome), ToString(c.Outcome));
-        EXPECT_EQ(result.StatusCode, c.Status);
-        EXPECT_NE(result.Error.find(c.ErrorContains), std::string::npos) << result.Error;
-        EXPECT_EQ(result.Body, c.Body);
-    }
-    EXPECT_EQ(client->PendingCount(), 0u);
-    close(mute);
+TEST_F(CurlHttpClientTest, ASteadyTrickleOutlastsTheNoProgressLimit) {
+    HttpRequestMessage message = HttpRequestMessage::Get(server.Url("/trickle/100/8"));
+    message.NoProgressTimeoutMs = 300;  // less than the whole reply takes, more than any gap
+    HttpResult result = Run(message);
+    EXPECT_EQ(result.Outcome, HttpOutcome::Success) << result.Error;
+    EXPECT_EQ(result.Body, "yyyyyyyy");
 }
 
 TEST_F(CurlHttpClientTest, DownloadsToAFileReplaceItOnlyWhenTheWholeBodyArrivedWithinTheLimit) {

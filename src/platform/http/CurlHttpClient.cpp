@@ -127,8 +127,8 @@ private:
     static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
         auto* request = static_cast<CurlHttpRequest*>(self);
         std::string_view line(data, size * count);
-        // The last status line wins: interim 1xx answers come before the final one.
         request->_lastProgress = SteadyClock::now();
+        // The last status line wins: interim 1xx answers come before the final one.
         if (line.starts_with("HTTP/")) {
             while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
             request->_statusLine = line;

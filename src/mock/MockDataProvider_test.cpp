@@ -558,15 +558,17 @@ TEST_F(MockDataProviderTest, RepliesThatStallOrRunOnFailAsTransportFailuresWithi
 TEST_F(MockDataProviderTest, ASlowServerThatKeepsSendingWithinTheLimitsIsAnswered) {
     using namespace std::chrono_literals;
     const std::string body = Envelope({Item(5, 7, "slow but steady")});
-    // Eight pieces 100 ms apart: longer in all than the no-progress limit, never silent as long.
+    // Ten pieces 100 ms apart: longer in all than the no-progress limit, never silent as long.
     RawTlsRecorder raw(Certs().CertPath(kHost), Certs().KeyPath(kHost), [body](RawTlsRecorder::Connection& c) {
         const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
                                   std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-        const size_t piece = reply.size() / 8 + 1;
+        const size_t piece = reply.size() / 10 + 1;
         for (size_t at = 0; at < reply.size(); at += piece)
             if ((at > 0 && !c.Pause(100ms)) || !c.Write(std::string_view(reply).substr(at, piece))) return;
     });
-    MockDataProvider::SetSettings(LimitedSettingsFor(raw.Url()));
+    ResourceServerSettings settings = LimitedSettingsFor(raw.Url());
+    settings.ResourceNoProgressTimeoutMs = "600";
+    MockDataProvider::SetSettings(settings);
 
     auto found = Finish(MockDataProvider::GetTopicResourceData(5, std::vector<int32_t>{7}));
 

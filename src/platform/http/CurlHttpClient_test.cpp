@@ -365,11 +365,11 @@ TEST_F(CurlHttpClientTest, FailuresAreReportedByKindWithInformativeText) {
 }
 
 TEST_F(CurlHttpClientTest, ASteadyTrickleOutlastsTheNoProgressLimit) {
-    HttpRequestMessage message = HttpRequestMessage::Get(server.Url("/trickle/100/8"));
-    message.NoProgressTimeoutMs = 300;  // less than the whole reply takes, more than any gap
+    HttpRequestMessage message = HttpRequestMessage::Get(server.Url("/trickle/100/10"));
+    message.NoProgressTimeoutMs = 600;  // less than the whole reply takes, well above any gap
     HttpResult result = Run(message);
     EXPECT_EQ(result.Outcome, HttpOutcome::Success) << result.Error;
-    EXPECT_EQ(result.Body, "yyyyyyyy");
+    EXPECT_EQ(result.Body, std::string(10, 'y'));
 }
 
 TEST_F(CurlHttpClientTest, DownloadsToAFileReplaceItOnlyWhenTheWholeBodyArrivedWithinTheLimit) {

@@ -105,9 +105,32 @@ Task<HttpResult> Send(HttpMethod method, std::string url, std::optional<std::str
     };
     // Dial the URL's address but verify the certificate (and send SNI) for the host name.
     message.VerifyHostName = host;
+    // A silent, stalled or endless reply ends as a transport failure instead of holding the run.
+    message.ConnectTimeoutMs = connection.Settings.ConnectTimeoutMs();
+    message.NoProgressTimeoutMs = connection.Settings.NoProgressTimeoutMs();
+    message.MaxBodyBytes = static_cast<uint64_t>(connection.Settings.MaxBodyBytes());
     if (body) message.Body = Platform::Http::RawBody{std::move(*body), "application/json"};
     // The request is released when this frame ends, on every path; the client is held until then.
     co_return co_await Platform::Http::SendAsync(*connection.Client, std::move(message));
+}
+
+// Reply bodies are logged whole up to this size.
+constexpr size_t kLoggedBodyLimit = 64 * 1024;
+
+// The body as its log line shows it: whole, or cut at kLoggedBodyLimit and followed by how many
+// bytes were left out. The cut moves back to the start of a UTF-8 character, and before a token
+// it would split, which would otherwise escape the masking half-written.
+std::string LoggedBody(const std::string& body) {
+    if (body.size() <= kLoggedBodyLimit) return body;
+    size_t cut = kLoggedBodyLimit;
+    for (int step = 0; step < 3 && (static_cast<unsigned char>(body[cut]) & 0xC0) == 0x80; ++step) --cut;
+    const auto token = CurrentSettings().ResourceAccessToken;
+    if (token && !token->empty()) {
+        const size_t from = cut >= token->size() ? cut - token->size() + 1 : 0;
+        const size_t at = body.find(*token, from);
+        if (at < cut) cut = at;
+    }
+    return body.substr(0, cut) + "... (" + std::to_string(body.size() - cut) + " bytes left out)";
 }
 
 void LogTransportFailure(std::string_view what, const HttpResult& result) {
@@ -241,7 +264,7 @@ Task<MockDataProvider::TopicResourceMap> MockDataProvider::FetchTopicResourceFro
             LogTransportFailure("", reply);
             co_return result;
         }
-        D("[MockDataProvider] API Response: " + reply.Body);
+        D("[MockDataProvider] API Response: " + LoggedBody(reply.Body));
         // Items are read one by one, so a bad item ends the walk with the ones before it kept.
         auto envelope = ReadEnvelope<std::vector<Platform::Json::Value>>(reply.Body);
         if (envelope && envelope->Code == envelope->SuccessCode && envelope->Data) {
@@ -287,7 +310,7 @@ Task<std::optional<WordRootRawRsp>> MockDataProvider::FetchWordRootsFromNetwork(
             LogTransportFailure("WordRoots ", reply);
             co_return std::nullopt;
         }
-        D("[MockDataProvider] WordRoots API Response: " + reply.Body);
+        D("[MockDataProvider] WordRoots API Response: " + LoggedBody(reply.Body));
         auto envelope = ReadEnvelope<WordRootRawRsp>(reply.Body);
         if (envelope && envelope->Code == envelope->SuccessCode) {
             D("[MockDataProvider] Successfully fetched WordRoot for topicId=" + id);
@@ -317,7 +340,7 @@ Task<std::optional<MeanExamPageRsp>> MockDataProvider::GetMeanExamPage(std::opti
             LogTransportFailure("MeanExamPage ", reply);
             co_return std::nullopt;
         }
-        D("[MockDataProvider] MeanExamPage API Response: " + reply.Body);
+        D("[MockDataProvider] MeanExamPage API Response: " + LoggedBody(reply.Body));
         auto envelope = ReadEnvelope<MeanExamPageRsp>(reply.Body);
         if (envelope && envelope->Code == envelope->SuccessCode && envelope->Data) {
             D("[MockDataProvider] Successfully fetched MeanExamPage: count=" + std::to_string(envelope->Data->Count));

@@ -9,9 +9,13 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <openssl/ssl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -110,23 +114,59 @@ private:
     std::vector<SeenRequest> _seen;
 };
 
-// (httplib sorts headers by name, which hides their order).
+// A TLS server on 127.0.0.1 speaking raw bytes, for what httplib hides or cannot do: the header
+// order on the wire (httplib sorts headers by name), and replies that stall, trickle or run on.
+// It serves one connection after another until destroyed: it reads the request, keeps its head
+// and hands the connection to the responder (by default: `replyBody` whole).
 class RawTlsRecorder {
 public:
+    class Connection {
+    public:
+        Connection(SSL* ssl, int fd, const RawTlsRecorder& owner) : _ssl(ssl), _fd(fd), _owner(owner) {}
+        // False once the write failed (the client is gone).
+        bool Write(std::string_view bytes) {
+            return !bytes.empty() && SSL_write(_ssl, bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
+        }
+        // Paces the reply; false, early, once the client closed the connection or the server stops.
+        bool Pause(std::chrono::milliseconds gap) {
+            const auto until = std::chrono::steady_clock::now() + gap;
+            while (std::chrono::steady_clock::now() < until) {
+                if (_owner.Stopping()) return false;
+                pollfd p{_fd, POLLIN | POLLRDHUP, 0};
+                if (poll(&p, 1, 10) > 0) return false;  // the client sends nothing more but its close
+            }
+            return true;
+        }
+
+    private:
+        SSL* _ssl;
+        int _fd;
+        const RawTlsRecorder& _owner;
+    };
+    using Responder = std::function<void(Connection&)>;
+
     RawTlsRecorder(const std::string& certPath, const std::string& keyPath, std::string replyBody)
-        : _ctx(SSL_CTX_new(TLS_server_method())), _fd(QvnTest::LoopbackSocket(true, &_port)), _replyBody(std::move(replyBody)) {
+        : RawTlsRecorder(certPath, keyPath, [replyBody](Connection& c) {
+              c.Write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                      std::to_string(replyBody.size()) + "\r\nConnection: close\r\n\r\n" + replyBody);
+          }) {}
+    RawTlsRecorder(const std::string& certPath, const std::string& keyPath, Responder responder)
+        : _ctx(SSL_CTX_new(TLS_server_method())), _fd(QvnTest::LoopbackSocket(true, &_port)), _responder(std::move(responder)) {
         if (SSL_CTX_use_certificate_chain_file(_ctx, certPath.c_str()) != 1 ||
             SSL_CTX_use_PrivateKey_file(_ctx, keyPath.c_str(), SSL_FILETYPE_PEM) != 1)
             ADD_FAILURE() << "cannot load the test certificate";
         _thread = std::thread([this] { Serve(); });
     }
     ~RawTlsRecorder() {
+        _stopping = true;
         shutdown(_fd, SHUT_RDWR);  // ends an accept still waiting
         _thread.join();
         close(_fd);
         SSL_CTX_free(_ctx);
     }
     std::string Url() const { return "https://127.0.0.1:" + std::to_string(_port); }
+    bool Stopping() const { return _stopping; }
+    // The head of the last request.
     std::string Head() const {
         std::lock_guard lock(_mutex);
         return _head;
@@ -143,44 +183,49 @@ public:
 
 private:
     void Serve() {
-        int client = accept(_fd, nullptr, nullptr);
-        if (client < 0) return;
-        SSL* ssl = SSL_new(_ctx);
-        SSL_set_fd(ssl, client);
-        if (SSL_accept(ssl) == 1) {
-            std::string data;
-            char buffer[4096];
-            size_t end;
-            while ((end = data.find("\r\n\r\n")) == std::string::npos) {
-                int n = SSL_read(ssl, buffer, sizeof buffer);
-                if (n <= 0) break;
-                data.append(buffer, static_cast<size_t>(n));
+        // A reply written to a client that has gone fails with EPIPE instead of killing the test.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        for (int client; (client = accept(_fd, nullptr, nullptr)) >= 0;) {
+            SSL* ssl = SSL_new(_ctx);
+            SSL_set_fd(ssl, client);
+            if (SSL_accept(ssl) == 1) {
+                std::string data;
+                char buffer[4096];
+                size_t end;
+                while ((end = data.find("\r\n\r\n")) == std::string::npos) {
+                    int n = SSL_read(ssl, buffer, sizeof buffer);
+                    if (n <= 0) break;
+                    data.append(buffer, static_cast<size_t>(n));
+                }
+                std::string head = data.substr(0, end == std::string::npos ? data.size() : end + 4);
+                size_t at = head.find("Content-Length: ");
+                size_t want = head.size() + (at == std::string::npos ? 0 : std::stoul(head.substr(at + 16)));
+                while (data.size() < want) {
+                    int n = SSL_read(ssl, buffer, sizeof buffer);
+                    if (n <= 0) break;
+                    data.append(buffer, static_cast<size_t>(n));
+                }
+                {
+                    std::lock_guard lock(_mutex);
+                    _head = head;
+                }
+                Connection connection(ssl, client, *this);
+                _responder(connection);
+                SSL_shutdown(ssl);
             }
-            std::string head = data.substr(0, end == std::string::npos ? data.size() : end + 4);
-            size_t at = head.find("Content-Length: ");
-            size_t want = head.size() + (at == std::string::npos ? 0 : std::stoul(head.substr(at + 16)));
-            while (data.size() < want) {
-                int n = SSL_read(ssl, buffer, sizeof buffer);
-                if (n <= 0) break;
-                data.append(buffer, static_cast<size_t>(n));
-            }
-            {
-                std::lock_guard lock(_mutex);
-                _head = head;
-            }
-            std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                                std::to_string(_replyBody.size()) + "\r\nConnection: close\r\n\r\n" + _replyBody;
-            SSL_write(ssl, reply.data(), static_cast<int>(reply.size()));
-            SSL_shutdown(ssl);
+            SSL_free(ssl);
+            close(client);
         }
-        SSL_free(ssl);
-        close(client);
     }
 
     SSL_CTX* _ctx;
     int _port = 0;
     int _fd;
-    std::string _replyBody;
+    Responder _responder;
+    std::atomic<bool> _stopping = false;
     std::thread _thread;
     mutable std::mutex _mutex;
     std::string _head;
@@ -226,6 +271,14 @@ protected:
     static ResourceServerSettings SettingsFor(const std::string& url) {
         return {url, std::string(kHost), std::string(kToken), Certs().CaPath()};
     }
+    // Small limits, so that a stalled or run-on reply ends within a fraction of a second.
+    static ResourceServerSettings LimitedSettingsFor(const std::string& url) {
+        ResourceServerSettings settings = SettingsFor(url);
+        settings.ResourceConnectTimeoutMs = "300";
+        settings.ResourceNoProgressTimeoutMs = "300";
+        settings.ResourceMaxBodyBytes = "4096";
+        return settings;
+    }
 
     // Runs frames until the task ends; the transfers advance once per frame.
     template <class T>
@@ -236,6 +289,7 @@ protected:
             std::this_thread::yield();
         }
         EXPECT_TRUE(task.IsCompleted()) << "the fetch did not end";
+        if (!task.IsCompleted()) return T{};  // go on with the next check instead of waiting on
         EXPECT_FALSE(task.IsFaulted()) << "a provider task failed: " << Platform::MessageOf(task.Exception());
         return task.GetResult();
     }
@@ -443,6 +497,157 @@ TEST_F(MockDataProviderTest, ABadItemKeepsTheTopicsListedBeforeIt) {
         EXPECT_EQ(found.Find(1)->Content, "one");
         EXPECT_EQ(Lines(LogLevel::Error), (std::vector<std::string>{c.ExceptionLine, "StackTrace: "}));
         EXPECT_FALSE(Logged("Successfully fetched 1 resources out of 3 requested"));
+    }
+}
+
+// Each reply that stalls or runs on, for each of the three endpoints: a transport failure with
+// its two lines once a limit is reached, and nothing cached (the next call goes to the server).
+TEST_F(MockDataProviderTest, RepliesThatStallOrRunOnFailAsTransportFailuresWithinTheLimits) {
+    using Connection = RawTlsRecorder::Connection;
+    using namespace std::chrono_literals;
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+    const std::string stalled = "The transfer made no progress for 300 milliseconds";
+    const std::string tooLarge = "The response body exceeds the limit of 4096 bytes";
+    struct Case {
+        const char* Name;
+        RawTlsRecorder::Responder Responder;  // none: the TLS handshake is never answered
+        std::string Error;
+        int Status;
+    };
+    const Case kCases[] = {
+        {"silent after the handshake", [](Connection& c) { c.Pause(10s); }, stalled, 0},
+        {"one header byte every 100 ms",
+         [head](Connection& c) {
+             for (char byte : head + "Content-Length: 2\r\n\r\n{}")
+                 if (!c.Write(std::string_view(&byte, 1)) || !c.Pause(100ms)) return;
+         },
+         stalled, 0},
+        {"one body byte every 700 ms",
+         [head](Connection& c) {
+             if (!c.Write(head + "Content-Length: 50\r\n\r\n{")) return;
+             while (c.Pause(700ms) && c.Write(" ")) {}
+         },
+         stalled, 200},
+        {"a declared length of 2 GB",
+         [head](Connection& c) {
+             if (c.Write(head + "Content-Length: 2147483648\r\n\r\n")) c.Pause(10s);
+         },
+         tooLarge, 200},
+        {"a body that never ends",
+         [head](Connection& c) {
+             if (!c.Write(head + "Connection: close\r\n\r\n")) return;
+             while (c.Write(std::string(1024, ' '))) {}
+         },
+         tooLarge, 200},
+        {"a TLS handshake that is never answered", nullptr, "SSL connection timeout", 0},
+    };
+    server.On(MockDataProvider::kTopicResourcePath, [](const httplib::Request&) { return Reply{200, Envelope({Item(5, 7, "x")})}; });
+    server.On(MockDataProvider::kWordRootsPath, [](const httplib::Request&) {
+        return Reply{200, R"({"message":"ok","code":1,"data":{"roots":[],"wordPackList":[]}})"};
+    });
+    MeanExamPageReq page;
+    page.ChnMeanId = 1;
+
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        MockDataProvider::ClearCaches();
+        std::optional<RawTlsRecorder> raw;
+        int mute = -1;  // accepts TCP connections (the kernel does) and nothing more
+        std::string url;
+        if (c.Responder) {
+            raw.emplace(Certs().CertPath(kHost), Certs().KeyPath(kHost), c.Responder);
+            url = raw->Url();
+        } else {
+            int port = 0;
+            mute = QvnTest::LoopbackSocket(true, &port);
+            url = "https://127.0.0.1:" + std::to_string(port);
+        }
+        MockDataProvider::SetSettings(LimitedSettingsFor(url));
+        const std::string code = "Response code: " + std::to_string(c.Status);
+
+        console.Clear();
+        EXPECT_TRUE(Finish(MockDataProvider::GetTopicResourceData(5, std::vector<int32_t>{7})).empty());
+        EXPECT_EQ(Lines(LogLevel::Error), (std::vector<std::string>{"HTTP request failed: " + c.Error, code}));
+        console.Clear();
+        EXPECT_FALSE(Finish(MockDataProvider::GetWordRootsByTopicId(7)).has_value());
+        EXPECT_EQ(Lines(LogLevel::Error), (std::vector<std::string>{"WordRoots HTTP request failed: " + c.Error, code}));
+        console.Clear();
+        EXPECT_FALSE(Finish(MockDataProvider::GetMeanExamPage(page)).has_value());
+        EXPECT_EQ(Lines(LogLevel::Error), (std::vector<std::string>{"MeanExamPage HTTP request failed: " + c.Error, code}));
+
+        MockDataProvider::SetSettings(SettingsFor(server.Url()));  // also drops the client, before the server goes
+        const size_t before = server.Seen().size();
+        EXPECT_EQ(Keys(Finish(MockDataProvider::GetTopicResourceData(5, std::vector<int32_t>{7}))), (std::vector<int32_t>{7}));
+        EXPECT_TRUE(Finish(MockDataProvider::GetWordRootsByTopicId(7)).has_value());
+        EXPECT_EQ(server.Seen().size() - before, 2u) << "a failed fetch left something in a cache";
+        if (mute >= 0) close(mute);
+    }
+}
+
+TEST_F(MockDataProviderTest, ASlowServerThatKeepsSendingWithinTheLimitsIsAnswered) {
+    using namespace std::chrono_literals;
+    const std::string body = Envelope({Item(5, 7, "slow but steady")});
+    // Ten pieces 100 ms apart: longer in all than the no-progress limit, never silent as long.
+    RawTlsRecorder raw(Certs().CertPath(kHost), Certs().KeyPath(kHost), [body](RawTlsRecorder::Connection& c) {
+        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                  std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        const size_t piece = reply.size() / 10 + 1;
+        for (size_t at = 0; at < reply.size(); at += piece)
+            if ((at > 0 && !c.Pause(100ms)) || !c.Write(std::string_view(reply).substr(at, piece))) return;
+    });
+    ResourceServerSettings settings = LimitedSettingsFor(raw.Url());
+    settings.ResourceNoProgressTimeoutMs = "600";
+    MockDataProvider::SetSettings(settings);
+
+    auto found = Finish(MockDataProvider::GetTopicResourceData(5, std::vector<int32_t>{7}));
+
+    ASSERT_EQ(Keys(found), (std::vector<int32_t>{7}));
+    EXPECT_EQ(found.Find(7)->Content, "slow but steady");
+    EXPECT_TRUE(Lines(LogLevel::Error).empty()) << ::testing::PrintToString(Lines(LogLevel::Error));
+    EXPECT_TRUE(Logged("API Response: " + body));
+    MockDataProvider::SetSettings(ResourceServerSettings{});  // before the server goes
+}
+
+// The reply is used whole; only its log line is cut, at 64 KiB, never inside a character or the
+// token, and says how many bytes it left out.
+TEST_F(MockDataProviderTest, AReplyBodyOverTheLogLimitIsCutInItsLine) {
+    constexpr size_t kLimit = 64 * 1024;
+    const std::string prefix = R"({"message":"ok","code":1,"data":{"roots":[],"wordPackList":[]},"pad":")";
+    const std::string suffix = R"("})";
+    struct Case {
+        const char* Name;
+        size_t Size;
+        std::string Insert;  // placed at InsertAt in the padding
+        size_t InsertAt;
+        size_t Kept;
+    };
+    const Case kCases[] = {
+        {"a body of exactly the limit", kLimit, "", 0, kLimit},
+        {"one byte over", kLimit + 1, "", 0, kLimit},
+        {"a long body", 3 * kLimit, "", 0, kLimit},
+        {"a character across the limit", kLimit + 100, "阅", kLimit - 1, kLimit - 1},
+        {"the token across the limit", kLimit + 100, kToken, kLimit - 10, kLimit - 10},
+    };
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        const Case& c = kCases[i];
+        SCOPED_TRACE(c.Name);
+        std::string body = prefix + std::string(c.Size - prefix.size() - suffix.size(), 'a') + suffix;
+        body.replace(c.InsertAt, c.Insert.size(), c.Insert);
+        ASSERT_EQ(body.size(), c.Size);
+        server.On(MockDataProvider::kWordRootsPath, [body](const httplib::Request&) { return Reply{200, body}; });
+        console.Clear();
+
+        const int32_t topic = static_cast<int32_t>(100 + i);
+        EXPECT_TRUE(Finish(MockDataProvider::GetWordRootsByTopicId(topic)).has_value());
+
+        std::string expected = "WordRoots API Response: " + body.substr(0, c.Kept);
+        if (c.Kept < c.Size) expected += "... (" + std::to_string(c.Size - c.Kept) + " bytes left out)";
+        const auto lines = Lines(LogLevel::Log);
+        ASSERT_EQ(lines.size(), 5u);
+        EXPECT_TRUE(lines[3] == expected) << "the line has " << lines[3].size() << " bytes, ends with "
+                                          << lines[3].substr(lines[3].size() - std::min<size_t>(60, lines[3].size()));
+        EXPECT_EQ(lines[3].find(std::string(kToken).substr(0, 8)), std::string::npos);
+        EXPECT_EQ(lines[4], "Successfully fetched WordRoot for topicId=" + std::to_string(topic));
     }
 }
 

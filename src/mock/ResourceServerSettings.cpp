@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -16,19 +17,39 @@ namespace {
 
 using Member = std::optional<std::string> ResourceServerSettings::*;
 
+enum class SettingKind { Required, Optional, Limit };
+
 struct SettingItem {
     const char* Name;
     const char* Variable;
     Member Value;
-    bool Required;
+    SettingKind Kind;
 };
 
 constexpr SettingItem kItems[] = {
-    {"ResourceServerUrl", "QVN_RESOURCE_SERVER_URL", &ResourceServerSettings::ResourceServerUrl, true},
-    {"ResourceServerHost", "QVN_RESOURCE_SERVER_HOST", &ResourceServerSettings::ResourceServerHost, true},
-    {"ResourceAccessToken", "QVN_RESOURCE_ACCESS_TOKEN", &ResourceServerSettings::ResourceAccessToken, true},
-    {"ResourceCaBundle", "QVN_RESOURCE_CA_BUNDLE", &ResourceServerSettings::ResourceCaBundle, false},
+    {"ResourceServerUrl", "QVN_RESOURCE_SERVER_URL", &ResourceServerSettings::ResourceServerUrl, SettingKind::Required},
+    {"ResourceServerHost", "QVN_RESOURCE_SERVER_HOST", &ResourceServerSettings::ResourceServerHost, SettingKind::Required},
+    {"ResourceAccessToken", "QVN_RESOURCE_ACCESS_TOKEN", &ResourceServerSettings::ResourceAccessToken, SettingKind::Required},
+    {"ResourceCaBundle", "QVN_RESOURCE_CA_BUNDLE", &ResourceServerSettings::ResourceCaBundle, SettingKind::Optional},
+    {"ResourceConnectTimeoutMs", "QVN_RESOURCE_CONNECT_TIMEOUT_MS", &ResourceServerSettings::ResourceConnectTimeoutMs, SettingKind::Limit},
+    {"ResourceNoProgressTimeoutMs", "QVN_RESOURCE_NO_PROGRESS_TIMEOUT_MS", &ResourceServerSettings::ResourceNoProgressTimeoutMs, SettingKind::Limit},
+    {"ResourceMaxBodyBytes", "QVN_RESOURCE_MAX_BODY_BYTES", &ResourceServerSettings::ResourceMaxBodyBytes, SettingKind::Limit},
 };
+
+// A limit written as decimal digits, above 0; none for anything else.
+std::optional<int64_t> LimitValue(std::string_view text) {
+    int64_t value = 0;
+    const char* end = text.data() + text.size();
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    auto [at, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || at != end || value <= 0) return std::nullopt;
+    return value;
+}
+
+int64_t LimitOr(const std::optional<std::string>& text, int64_t fallback) {
+    if (!text) return fallback;
+    return LimitValue(*text).value_or(fallback);
+}
 
 std::string_view Trim(std::string_view s) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -171,10 +192,20 @@ std::optional<std::string> ResourceServerSettings::Problem() const {
     }
     for (const SettingItem& item : kItems) {
         const auto& value = this->*(item.Value);
-        if (item.Required && (!value || value->empty())) return std::string(item.Name) + " is not set";
+        if (item.Kind == SettingKind::Required && (!value || value->empty())) return std::string(item.Name) + " is not set";
+        if (item.Kind == SettingKind::Limit && value && !value->empty() && !LimitValue(*value))
+            return std::string(item.Name) + " must be a whole number above 0";
     }
     return UrlProblem(*ResourceServerUrl);
 }
+
+int64_t ResourceServerSettings::ConnectTimeoutMs() const {
+    return LimitOr(ResourceConnectTimeoutMs, kDefaultConnectTimeoutMs);
+}
+int64_t ResourceServerSettings::NoProgressTimeoutMs() const {
+    return LimitOr(ResourceNoProgressTimeoutMs, kDefaultNoProgressTimeoutMs);
+}
+int64_t ResourceServerSettings::MaxBodyBytes() const { return LimitOr(ResourceMaxBodyBytes, kDefaultMaxBodyBytes); }
 
 std::string ResourceServerSettings::BaseUrl() const {
     std::string url = ResourceServerUrl.value_or("");

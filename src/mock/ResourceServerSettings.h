@@ -15,6 +15,18 @@
 //                                                      authorities to trust instead of the system
 //                                                      store
 //
+// Limits of every request, each optional, a whole number above 0 (unset or empty: the default):
+//
+//   ResourceConnectTimeoutMs     QVN_RESOURCE_CONNECT_TIMEOUT_MS      connecting, TLS handshake
+//                                                                     included (15000)
+//   ResourceNoProgressTimeoutMs  QVN_RESOURCE_NO_PROGRESS_TIMEOUT_MS  once connected, the longest
+//                                                                     stretch without a byte
+//                                                                     (30000)
+//   ResourceMaxBodyBytes         QVN_RESOURCE_MAX_BODY_BYTES          the largest reply body taken
+//                                                                     (67108864, 64 MiB)
+//
+// A request that runs into one of them fails as a transport failure.
+//
 // The settings file is the one QVN_RESOURCE_SETTINGS_FILE names, else "resource-server.conf" in
 // the working directory; a missing file is no error. It holds one `key=value` a line with the
 // setting names above as keys; blanks around key and value are dropped, empty lines and lines
@@ -27,6 +39,7 @@
 //
 // An empty environment variable counts as unset. A setting holding a line break (or any other
 // control character) is refused, so no header can be smuggled into a request.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +53,15 @@ struct ResourceServerSettings {
     std::optional<std::string> ResourceServerHost;
     std::optional<std::string> ResourceAccessToken;
     std::optional<std::string> ResourceCaBundle;
+    // The limits, as written; read them through the accessors below. (The initialisers let the
+    // settings above be given alone in braces.)
+    std::optional<std::string> ResourceConnectTimeoutMs = std::nullopt;
+    std::optional<std::string> ResourceNoProgressTimeoutMs = std::nullopt;
+    std::optional<std::string> ResourceMaxBodyBytes = std::nullopt;
+
+    static constexpr int64_t kDefaultConnectTimeoutMs = 15000;
+    static constexpr int64_t kDefaultNoProgressTimeoutMs = 30000;
+    static constexpr int64_t kDefaultMaxBodyBytes = int64_t{64} * 1024 * 1024;
 
     static constexpr const char* kSettingsFileVariable = "QVN_RESOURCE_SETTINGS_FILE";
     static constexpr const char* kDefaultSettingsFile = "resource-server.conf";
@@ -62,6 +84,12 @@ struct ResourceServerSettings {
 
     // ResourceServerUrl without trailing slashes ("" when unset).
     std::string BaseUrl() const;
+
+    // The limits: the setting's value, or the default when it is unset, empty or unusable (an
+    // unusable one also shows in Problem()).
+    int64_t ConnectTimeoutMs() const;
+    int64_t NoProgressTimeoutMs() const;
+    int64_t MaxBodyBytes() const;
 
     bool operator==(const ResourceServerSettings&) const = default;
 };

@@ -73,6 +73,53 @@ TEST(ResourceServerSettingsTest, ProblemNamesTheSettingThatCannotBeUsed) {
     }
 }
 
+TEST(ResourceServerSettingsTest, LimitsAreWholeNumbersAboveZeroWithDefaultsWhenUnset) {
+    using Accessor = int64_t (ResourceServerSettings::*)() const;
+    struct Limit {
+        const char* Name;
+        std::optional<std::string> ResourceServerSettings::*Value;
+        Accessor Read;
+        int64_t Default;
+    };
+    const Limit kLimits[] = {
+        {"ResourceConnectTimeoutMs", &ResourceServerSettings::ResourceConnectTimeoutMs,
+         &ResourceServerSettings::ConnectTimeoutMs, 15000},
+        {"ResourceNoProgressTimeoutMs", &ResourceServerSettings::ResourceNoProgressTimeoutMs,
+         &ResourceServerSettings::NoProgressTimeoutMs, 30000},
+        {"ResourceMaxBodyBytes", &ResourceServerSettings::ResourceMaxBodyBytes, &ResourceServerSettings::MaxBodyBytes,
+         64 * 1024 * 1024},
+    };
+    struct Case {
+        const char* Name;
+        std::optional<std::string> Text;
+        std::optional<int64_t> Value;  // none: refused, and the default is used
+    };
+    const Case kCases[] = {
+        {"unset", std::nullopt, std::nullopt},
+        {"empty", "", std::nullopt},
+        {"a number", "250", 250},
+        {"the largest number", "9223372036854775807", INT64_MAX},
+        {"zero", "0", std::nullopt},
+        {"a sign", "-5", std::nullopt},
+        {"a plus sign", "+5", std::nullopt},
+        {"a unit", "15s", std::nullopt},
+        {"a blank inside", "1 000", std::nullopt},
+        {"beyond 64 bits", "9223372036854775808", std::nullopt},
+    };
+    for (const Limit& limit : kLimits) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(limit.Name) + ", " + c.Name);
+            ResourceServerSettings settings = Valid();
+            settings.*(limit.Value) = c.Text;
+            EXPECT_EQ((settings.*(limit.Read))(), c.Value.value_or(limit.Default));
+            const bool refused = c.Text && !c.Text->empty() && !c.Value;
+            EXPECT_EQ(settings.Problem(),
+                      refused ? std::optional<std::string>(std::string(limit.Name) + " must be a whole number above 0")
+                              : std::nullopt);
+        }
+    }
+}
+
 TEST(ResourceServerSettingsTest, BaseUrlDropsTrailingSlashes) {
     ResourceServerSettings settings = Valid();
     settings.ResourceServerUrl = "https://203.0.113.7/base//";
@@ -138,6 +185,21 @@ TEST_F(ResourceServerSettingsLoadTest, TheEnvironmentWinsOverTheFileSettingBySet
     EXPECT_EQ(settings, (ResourceServerSettings{std::string("https://203.0.113.7"), std::string("env.example.com"),
                                                 std::string(kToken), std::string("/etc/test-ca.pem")}));
     EXPECT_TRUE(console.Contains("[MockDataProvider] Resource server: https://203.0.113.7 as env.example.com"));
+}
+
+TEST_F(ResourceServerSettingsLoadTest, LimitsComeFromTheirVariablesOrTheFile) {
+    const fs::path file = dir / "server.conf";
+    Write(file, "ResourceNoProgressTimeoutMs = 500\nResourceMaxBodyBytes=4096\n");
+
+    auto settings = ResourceServerSettings::Load(Env({
+        {"QVN_RESOURCE_SETTINGS_FILE", file.string()},
+        {"QVN_RESOURCE_CONNECT_TIMEOUT_MS", "700"},
+        {"QVN_RESOURCE_NO_PROGRESS_TIMEOUT_MS", "900"},
+    }));
+
+    EXPECT_EQ(settings.ConnectTimeoutMs(), 700);
+    EXPECT_EQ(settings.NoProgressTimeoutMs(), 900);
+    EXPECT_EQ(settings.MaxBodyBytes(), 4096);
 }
 
 TEST_F(ResourceServerSettingsLoadTest, WithoutTheVariableTheFileInTheWorkingDirectoryIsRead) {

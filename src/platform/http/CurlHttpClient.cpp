@@ -4,7 +4,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -15,6 +17,8 @@
 
 namespace Platform::Http {
 namespace {
+
+using SteadyClock = std::chrono::steady_clock;
 
 // Transfer failures that mean the reply came but could not be taken; any other failure is a
 // connection error.
@@ -36,6 +40,10 @@ HttpOutcome OutcomeOf(CURLcode code) {
 
 std::string LimitExceeded(uint64_t limit) {
     return "The response body exceeds the limit of " + std::to_string(limit) + " bytes";
+}
+
+std::string NoProgress(int64_t limitMs) {
+    return "The transfer made no progress for " + std::to_string(limitMs) + " milliseconds";
 }
 
 std::string FileError(std::string_view what, const std::string& path, int error) {
@@ -69,6 +77,8 @@ public:
     ~Core() { Close(); }
 
     void Perform();
+    // Ends the pending requests that have stalled for longer than they allow.
+    void EndStalled();
     // Ends every pending request and releases the multi handle.
     void Close();
 
@@ -98,6 +108,8 @@ public:
 
     void Start();
     void OnTransferDone(CURLcode code);
+    // Ends the request when it has been connected and made no progress for its NoProgressTimeoutMs.
+    void EndIfStalled(SteadyClock::time_point now);
     // Releases everything the request holds and publishes the final result.
     void End(HttpOutcome outcome, std::string error);
 
@@ -115,6 +127,7 @@ private:
     static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
         auto* request = static_cast<CurlHttpRequest*>(self);
         std::string_view line(data, size * count);
+        request->_lastProgress = SteadyClock::now();
         // The last status line wins: interim 1xx answers come before the final one.
         if (line.starts_with("HTTP/")) {
             while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
@@ -136,6 +149,12 @@ private:
     std::string _url;       // as handed to curl (rewritten for VerifyHostName)
     std::string _statusLine;
     std::optional<std::pair<HttpOutcome, std::string>> _failure;  // raised inside a callback
+    // The stall watch: it starts once the connection is up and restarts with every byte sent,
+    // header line received or body byte received.
+    SteadyClock::time_point _startedAt;
+    SteadyClock::time_point _lastProgress;
+    bool _connected = false;
+    curl_off_t _sentBytes = 0;
     char _errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
@@ -152,6 +171,14 @@ void CurlHttpClient::Core::Perform() {
         curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &owner);
         if (owner) static_cast<CurlHttpRequest*>(static_cast<void*>(owner))->OnTransferDone(code);
     }
+    // After the perform, so that bytes that came in while nobody polled count as progress.
+    EndStalled();
+}
+
+void CurlHttpClient::Core::EndStalled() {
+    const auto now = SteadyClock::now();
+    auto pending = Pending;  // End() erases from Pending
+    for (CurlHttpRequest* request : pending) request->EndIfStalled(now);
 }
 
 void CurlHttpClient::Core::Close() {
@@ -169,7 +196,28 @@ void CurlHttpRequest::Start() {
     CURLMcode added = curl_multi_add_handle(_core->Multi, _easy);
     if (added != CURLM_OK) return End(HttpOutcome::ConnectionError, curl_multi_strerror(added));
     _added = true;
+    _startedAt = _lastProgress = SteadyClock::now();
     _core->Pending.insert(this);
+}
+
+void CurlHttpRequest::EndIfStalled(SteadyClock::time_point now) {
+    if (_message.NoProgressTimeoutMs <= 0 || !_easy) return;
+    if (!_connected) {
+        // Until the connection is up, the connect time-out rules.
+        curl_off_t untilReady = 0;
+        curl_easy_getinfo(_easy, CURLINFO_PRETRANSFER_TIME_T, &untilReady);
+        if (untilReady <= 0) return;
+        _connected = true;
+        _lastProgress = std::max(_lastProgress, _startedAt + std::chrono::microseconds(untilReady));
+    }
+    curl_off_t sent = 0;
+    curl_easy_getinfo(_easy, CURLINFO_SIZE_UPLOAD_T, &sent);
+    if (sent != _sentBytes) {
+        _sentBytes = sent;
+        _lastProgress = now;
+    }
+    if (now - _lastProgress >= std::chrono::milliseconds(_message.NoProgressTimeoutMs))
+        End(HttpOutcome::ConnectionError, NoProgress(_message.NoProgressTimeoutMs));
 }
 
 bool CurlHttpRequest::Configure(std::string& error) {
@@ -207,6 +255,8 @@ bool CurlHttpRequest::Configure(std::string& error) {
     check(curl_easy_setopt(_easy, CURLOPT_SSL_VERIFYHOST, 2L));
     if (_core->Options.CaBundlePath) check(curl_easy_setopt(_easy, CURLOPT_CAINFO, _core->Options.CaBundlePath->c_str()));
     if (_message.TimeoutMs > 0) check(curl_easy_setopt(_easy, CURLOPT_TIMEOUT_MS, static_cast<long>(_message.TimeoutMs)));
+    if (_message.ConnectTimeoutMs > 0)
+        check(curl_easy_setopt(_easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(_message.ConnectTimeoutMs)));
     if (_message.MaxBodyBytes > 0)
         check(curl_easy_setopt(_easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(_message.MaxBodyBytes)));
     if (_connectTo) check(curl_easy_setopt(_easy, CURLOPT_CONNECT_TO, _connectTo));
@@ -319,6 +369,7 @@ bool CurlHttpRequest::CommitBodyFile(std::string& error) {
 
 size_t CurlHttpRequest::TakeBody(const char* data, size_t size) {
     if (size == 0) return 0;
+    _lastProgress = SteadyClock::now();
     if (_message.MaxBodyBytes > 0 && size > _message.MaxBodyBytes - _result.DownloadedBytes) {
         _failure.emplace(HttpOutcome::DataProcessingError, LimitExceeded(_message.MaxBodyBytes));
         return CURL_WRITEFUNC_ERROR;
@@ -354,6 +405,10 @@ void CurlHttpRequest::OnTransferDone(CURLcode code) {
 
 void CurlHttpRequest::End(HttpOutcome outcome, std::string error) {
     if (_easy) {
+        // A request ended mid-reply (stalled, aborted) still tells the status that came.
+        long status = 0;
+        curl_easy_getinfo(_easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status != 0) _result.StatusCode = status;
         if (_added) curl_multi_remove_handle(_core->Multi, _easy);
         curl_easy_cleanup(_easy);
         _easy = nullptr;

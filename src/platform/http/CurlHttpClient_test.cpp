@@ -172,6 +172,20 @@ protected:
                 return sink.write(chunk.data(), chunk.size());
             });
         });
+        // One byte per gap, `count` times: a server that is slow but keeps sending, or one that
+        // stalls between bytes.
+        routes.Get(R"(/trickle/(\d+)/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            const auto gap = std::chrono::milliseconds(std::stoi(req.matches[1]));
+            const size_t count = std::stoul(req.matches[2]);
+            res.set_chunked_content_provider("application/octet-stream", [gap, count](size_t offset, httplib::DataSink& sink) {
+                if (offset >= count) {
+                    sink.done();
+                    return true;
+                }
+                if (offset > 0) std::this_thread::sleep_for(gap);
+                return sink.write("y", 1);
+            });
+        });
         routes.Get("/block", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock lock(_blockMutex);
             _blockCv.wait(lock, [this] { return _released; });
@@ -299,26 +313,46 @@ TEST_F(CurlHttpClientTest, FileUrlsReadTheFileByteForByte) {
 
 TEST_F(CurlHttpClientTest, FailuresAreReportedByKindWithInformativeText) {
     QvnTest::RefusingPort refusing;
+    // Accepts TCP connections (the kernel does) but never answers a TLS handshake.
+    int mutePort = 0;
+    const int mute = QvnTest::LoopbackSocket(true, &mutePort);
+    const std::string muteUrl = "https://127.0.0.1:" + std::to_string(mutePort) + "/";
+    struct Limits {
+        int64_t TimeoutMs = 0;
+        int64_t ConnectTimeoutMs = 0;
+        int64_t NoProgressTimeoutMs = 0;
+    };
     struct Case {
         const char* Name;
         std::string Url;
-        int64_t TimeoutMs;
+        Limits Limit;
         HttpOutcome Outcome;
         int64_t Status;
         const char* ErrorContains;
         const char* Body;
     };
     const Case cases[] = {
-        {"an error status", server.Url("/missing"), 0, HttpOutcome::ProtocolError, 404, "HTTP/1.1 404 Not Found", "no such thing"},
-        {"a refused connection", "http://127.0.0.1:" + std::to_string(refusing.Port()) + "/", 0, HttpOutcome::ConnectionError, 0, "onnect", ""},
-        {"a server slower than the time-out", server.Url("/block"), 200, HttpOutcome::ConnectionError, 0, "timed out", ""},
-        {"a missing file", "file://" + (dir / "absent").string(), 0, HttpOutcome::ConnectionError, 0, "absent", ""},
-        {"a scheme that is not allowed", "ftp://127.0.0.1/x", 0, HttpOutcome::ConnectionError, 0, "ftp", ""},
+        {"an error status", server.Url("/missing"), {}, HttpOutcome::ProtocolError, 404, "HTTP/1.1 404 Not Found", "no such thing"},
+        {"a refused connection", "http://127.0.0.1:" + std::to_string(refusing.Port()) + "/", {}, HttpOutcome::ConnectionError, 0, "onnect", ""},
+        {"a server slower than the time-out", server.Url("/block"), {200, 0, 0}, HttpOutcome::ConnectionError, 0, "timed out", ""},
+        {"a missing file", "file://" + (dir / "absent").string(), {}, HttpOutcome::ConnectionError, 0, "absent", ""},
+        {"a scheme that is not allowed", "ftp://127.0.0.1/x", {}, HttpOutcome::ConnectionError, 0, "ftp", ""},
+        {"a server that answers nothing", server.Url("/block"), {0, 0, 300}, HttpOutcome::ConnectionError, 0,
+         "made no progress for 300 milliseconds", ""},
+        {"a trickle whose gaps pass the no-progress limit", server.Url("/trickle/700/3"), {0, 0, 300},
+         HttpOutcome::ConnectionError, 200, "made no progress for 300 milliseconds", "y"},
+        // Curl's words: "SSL connection timeout", or "Connection timed out after ..." for TCP.
+        {"a handshake that never answers", muteUrl, {0, 300, 0}, HttpOutcome::ConnectionError, 0, "time", ""},
+        // The no-progress watch starts only once connected, so the connect limit ends this one.
+        {"a handshake that never answers, under both limits", muteUrl, {0, 400, 100}, HttpOutcome::ConnectionError, 0,
+         "time", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         HttpRequestMessage message = HttpRequestMessage::Get(c.Url);
-        message.TimeoutMs = c.TimeoutMs;
+        message.TimeoutMs = c.Limit.TimeoutMs;
+        message.ConnectTimeoutMs = c.Limit.ConnectTimeoutMs;
+        message.NoProgressTimeoutMs = c.Limit.NoProgressTimeoutMs;
         HttpResult result = Run(message);
         EXPECT_TRUE(result.Done);
         EXPECT_EQ(ToString(result.Outcome), ToString(c.Outcome));
@@ -327,6 +361,15 @@ TEST_F(CurlHttpClientTest, FailuresAreReportedByKindWithInformativeText) {
         EXPECT_EQ(result.Body, c.Body);
     }
     EXPECT_EQ(client->PendingCount(), 0u);
+    close(mute);
+}
+
+TEST_F(CurlHttpClientTest, ASteadyTrickleOutlastsTheNoProgressLimit) {
+    HttpRequestMessage message = HttpRequestMessage::Get(server.Url("/trickle/100/10"));
+    message.NoProgressTimeoutMs = 600;  // less than the whole reply takes, well above any gap
+    HttpResult result = Run(message);
+    EXPECT_EQ(result.Outcome, HttpOutcome::Success) << result.Error;
+    EXPECT_EQ(result.Body, std::string(10, 'y'));
 }
 
 TEST_F(CurlHttpClientTest, DownloadsToAFileReplaceItOnlyWhenTheWholeBodyArrivedWithinTheLimit) {
@@ -364,6 +407,29 @@ TEST_F(CurlHttpClientTest, DownloadsToAFileReplaceItOnlyWhenTheWholeBodyArrivedW
             EXPECT_EQ(result.DownloadedBytes, c.FileContent.size());
         }
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "a partial file was left";
+    }
+}
+
+TEST_F(CurlHttpClientTest, ABodyOverTheLimitIsRefusedWithoutBeingHeldWhole) {
+    struct Case {
+        const char* Name;
+        const char* Path;
+        size_t MostHeld;
+    };
+    constexpr Case kCases[] = {
+        {"a declared length over the limit", "/bytes/300000", 0},
+        {"a chunked body running over the limit", "/chunked/300000", 1000},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        HttpRequestMessage message = HttpRequestMessage::Get(server.Url(c.Path));
+        message.MaxBodyBytes = 1000;
+        HttpResult result = Run(message);
+        EXPECT_EQ(ToString(result.Outcome), "DataProcessingError");
+        EXPECT_EQ(result.StatusCode, 200);
+        EXPECT_EQ(result.Error, "The response body exceeds the limit of 1000 bytes");
+        EXPECT_LE(result.Body.size(), c.MostHeld);
+        EXPECT_LE(result.DownloadedBytes, c.MostHeld);
     }
 }
 

@@ -52,6 +52,13 @@ struct HttpRequestMessage {
     HttpBody Body;
     // Limit for the whole exchange in milliseconds; 0 means none.
     int64_t TimeoutMs = 0;
+    // Limit for connecting (name lookup, TCP and TLS handshakes) in milliseconds; 0 leaves the
+    // transport's own default.
+    int64_t ConnectTimeoutMs = 0;
+    // Once connected, the longest stretch in milliseconds without progress (a byte sent, a whole
+    // header line or a body byte received); 0 means none. A reply that keeps coming, however
+    // slowly, is not ended by it.
+    int64_t NoProgressTimeoutMs = 0;
     // When set, the request dials the URL's host and port, while the TLS certificate is verified
     // against this name, which is also sent as SNI and as the default Host.
     std::optional<std::string> VerifyHostName;

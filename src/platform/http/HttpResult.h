@@ -9,7 +9,7 @@ namespace Platform::Http {
 enum class HttpOutcome : int32_t {
     InProgress = 0,
     Success = 1,
-    ConnectionError = 2,      // no complete exchange: refused, TLS failure, time-out, abort, ...
+    ConnectionError = 2,      // no complete exchange: refused, TLS failure, time-out, stall, abort, ...
     ProtocolError = 3,        // the server answered with a status of 400 or more
     DataProcessingError = 4,  // the reply arrived but could not be taken (size limit, file write)
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The table of calls waiting for their replies. A reply of type 2 completes the call stored under
 // its id; a call without a reply within TIME_OUT ms fails with ApiException(1, "Timeout ").
-// A reply and a time-out race safely: whichever removes the entry first decides the outcome.
+// A reply and a time-out race safely: exactly one of them ends the call.
 //
 // A pending call keeps this object (its table, its transporter and that transporter's
 // subscription) alive through its timer until it ends, so a call outlives whoever dropped the

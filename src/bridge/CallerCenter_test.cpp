@@ -109,5 +109,25 @@ TEST(CallerCenterTest, EveryCallEndsOnceAndLeavesNoTimerBehindWhateverTheOrder) 
     }
 }
 
+// A frame sent again under a pending id replaces the entry: the reply goes to the later call, and
+// the earlier one still ends by its time-out.
+TEST(CallerCenterTest, ACallWhoseEntryWasReplacedUnderItsIdStillEndsByItsTimeOut) {
+    auto timers = std::make_shared<Platform::FakeTimerService>();
+    Platform::ScopedTimers scoped(timers);
+    auto transporter = std::make_shared<ScriptedTransporter>();
+    std::shared_ptr<CallerCenter> center = CallerCenter::Create(transporter);
+
+    Platform::Task<RspMsg> earlier = center->Call(Frame("m1"));
+    Platform::Task<RspMsg> later = center->Call(Frame("m1"));
+    transporter->Answer(transporter->sent.back());
+    EXPECT_EQ(Outcome(later), "reply m1");
+    EXPECT_EQ(Outcome(earlier), "pending");
+
+    timers->Advance(CallerCenter::TIME_OUT);
+    EXPECT_EQ(Outcome(earlier), "1:Timeout ");
+    EXPECT_EQ(timers->PendingCount(), 0u);
+    EXPECT_EQ(center->PendingCount(), 0u);
+}
+
 }  // namespace
 }  // namespace Quovina::App::UBridge

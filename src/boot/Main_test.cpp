@@ -525,6 +525,29 @@ TEST_F(BootTest, EmbeddedWithAnotherSceneClosesTheGameViewAndTheNextWakeRunsTheC
     EXPECT_EQ(host.Frames("scene.getLaunchParam").size(), 2u);
 }
 
+// The first boot component waits for the launch parameter through a service nobody keeps while
+// a second one initialises the facade again; the host answers after that.
+TEST_F(BootTest, ALaunchParameterAnsweredAfterASecondBootComponentStillEntersTheGame) {
+    InstallAndroid({.hasActivity = false});
+    Config({});
+    WriteFile(Packaged() / "HotUpdate.dll.bytes", ModuleA());
+    QvnTest::HostReply late;
+    late.Payload = R"({"sceneId":2,"param":"late"})";
+    late.Held = true;
+    host.Reply("scene.getLaunchParam", late);
+
+    auto first = Wake("Main");
+    ASSERT_TRUE(PumpUntil([&] { return !host.Frames("scene.getLaunchParam").empty(); }));
+    auto second = Wake("Main (reloaded scene)");
+    Pump();
+    ASSERT_FALSE(second->IsAlive());
+    host.ReleaseHeld();
+
+    ASSERT_TRUE(PumpUntilLogged("HotUpdate.HotMain.Run invoked"));
+    EXPECT_THAT(console.Lines(), Contains("HotMain(A).Run with 1 argument(s): [late]"));
+    EXPECT_TRUE(Main::IsInit());
+}
+
 TEST_F(BootTest, AFailedHostCallIsLoggedAndTheGameIsNotEntered) {
     InstallAndroid({.hasActivity = false});
     Config({});

@@ -8,7 +8,7 @@
 namespace Quovina::App::UBridge {
 
 BridgeClient::BridgeClient(std::shared_ptr<TypeMapper> mapper, std::shared_ptr<ITransporter<ReqMsg, RspMsg>> transporter)
-    : _callerCenter(std::make_unique<CallerCenter>(std::move(transporter))),
+    : _callerCenter(CallerCenter::Create(std::move(transporter))),
       _callIdGenerator(std::make_shared<IdGenerator>(0)),
       _mapper(std::move(mapper)) {}
 
@@ -51,6 +51,9 @@ Platform::Task<Platform::Json::Boxed> BridgeClient::CallBoxed(std::string method
     frame.Payload = std::move(args);
     ULog::D("Send: " + method + " | ID: " + frame.Mid);
     std::string mid = frame.Mid;
+    // The call may outlive this client (a facade that built a new chain, a dropped service):
+    // after the await it touches only what its frame holds.
+    std::shared_ptr<TypeMapper> mapper = _mapper;
 
     RspMsg reply;
     try {
@@ -78,7 +81,7 @@ Platform::Task<Platform::Json::Boxed> BridgeClient::CallBoxed(std::string method
     }
     std::string got;
     if (reply.Payload.Has())
-        got = std::string(Platform::ShortTypeName(_mapper->GetTypeDecode(reply.Command).Name));
+        got = std::string(Platform::ShortTypeName(mapper->GetTypeDecode(reply.Command).Name));
     ULog::E("Type mismatch: " + method + " | Expected: " + std::string(Platform::ShortTypeName(replyType.Name)) +
             " | Got: " + got);
     throw ApiException(1, "error type not match " + PayloadText(reply.Payload));

@@ -24,7 +24,7 @@ public:
     size_t PendingCount() const { return _callerCenter->PendingCount(); }
 
 private:
-    std::unique_ptr<CallerCenter> _callerCenter;
+    std::shared_ptr<CallerCenter> _callerCenter;
     std::shared_ptr<IdGenerator> _callIdGenerator;
     std::shared_ptr<TypeMapper> _mapper;
 };

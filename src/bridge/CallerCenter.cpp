@@ -6,43 +6,56 @@
 namespace Quovina::App::UBridge {
 
 CallerCenter::CallerCenter(std::shared_ptr<ITransporter<ReqMsg, RspMsg>> transporter)
-    : _transporter(std::move(transporter)) {
-    // The table outlives this object in the handler and the timers, so late events find nothing.
-    std::weak_ptr<Table> table = _callers;
-    _subscription = _transporter->AddMessageReceived([this, table](const RspMsg& frame) {
-        if (table.lock()) OnMessageReceived(frame);
+    : _transporter(std::move(transporter)) {}
+
+std::shared_ptr<CallerCenter> CallerCenter::Create(std::shared_ptr<ITransporter<ReqMsg, RspMsg>> transporter) {
+    std::shared_ptr<CallerCenter> center(new CallerCenter(std::move(transporter)));
+    std::weak_ptr<CallerCenter> weak = center;
+    center->_subscription = center->_transporter->AddMessageReceived([weak](const RspMsg& frame) {
+        if (auto self = weak.lock()) self->OnMessageReceived(frame);
     });
+    return center;
 }
 
 CallerCenter::~CallerCenter() { _transporter->RemoveMessageReceived(_subscription); }
 
+bool CallerCenter::ClaimEnd(TimerSlot& timer) {
+    const Platform::TimerId id = timer.exchange(kEnded);
+    if (id == kEnded) return false;
+    if (id != 0) Platform::Timers::Current().Cancel(id);
+    return true;
+}
+
 Platform::Task<RspMsg> CallerCenter::Call(const ReqMsg& frame) {
     Pending pending;
     auto task = pending.Source.GetTask();
-    auto timer = pending.Timer;
-    _callers->Set(frame.Mid, pending);
+    std::shared_ptr<TimerSlot> timer = pending.Timer;
+    auto isThisCall = [timer](const Pending& p) { return p.Timer == timer; };
+    _callers.Set(frame.Mid, pending);
     try {
         _transporter->Send(frame);
     } catch (...) {
         // The call has failed already; no reply can come for it.
-        _callers->TryRemove(frame.Mid);
+        _callers.TryRemoveIf(frame.Mid, isThisCall);
+        timer->store(kEnded);
         throw;
     }
-    std::weak_ptr<Table> table = _callers;
+    // The timer holds this object, and with it the transporter and its subscription, until the
+    // call has ended.
+    std::shared_ptr<CallerCenter> self = shared_from_this();
     std::string mid = frame.Mid;
     auto source = pending.Source;
-    Platform::TimerId id = Platform::Timers::Current().Schedule(TIME_OUT, [table, mid, source]() mutable {
-        auto callers = table.lock();
-        if (!callers) return;
-        auto removed = callers->TryRemove(mid);
-        // Another call may have replaced the entry under the same id; only ours is failed here.
-        if (removed && removed->Source.GetTask() == source.GetTask()) {
-            removed->Source.TrySetException(std::make_exception_ptr(ApiException(1, "Timeout ")));
-        } else if (removed) {
-            callers->TryAdd(mid, *removed);
-        }
-    });
-    timer->store(id);
+    const Platform::TimerId id =
+        Platform::Timers::Current().Schedule(TIME_OUT, [self, mid, source, timer, isThisCall]() mutable {
+            // A reply that ended the call first wins.
+            if (timer->exchange(kEnded) == kEnded) return;
+            // A call whose entry another one replaced under the same id still ends here.
+            self->_callers.TryRemoveIf(mid, isThisCall);
+            source.TrySetException(std::make_exception_ptr(ApiException(1, "Timeout ")));
+        });
+    // The reply may have come inside Send (or on another thread since): then no timer stays.
+    Platform::TimerId unscheduled = 0;
+    if (!timer->compare_exchange_strong(unscheduled, id)) Platform::Timers::Current().Cancel(id);
     return task;
 }
 
@@ -51,9 +64,10 @@ void CallerCenter::CallOneWay(const ReqMsg& frame) { _transporter->Send(frame); 
 void CallerCenter::OnMessageReceived(const RspMsg& frame) {
     if (frame.Type != MsgType::CallRsp) return;
     if (!frame.Mid) throw Platform::ArgumentNullException("A reply without \"mid\" matches no call");
-    auto removed = _callers->TryRemove(*frame.Mid);
+    auto removed = _callers.TryRemove(*frame.Mid);
     if (!removed) return;
-    if (auto id = removed->Timer->load()) Platform::Timers::Current().Cancel(id);
+    // The time-out may have claimed the call between the removal and here: it decides then.
+    if (!ClaimEnd(*removed->Timer)) return;
     removed->Source.TrySetResult(frame);
 }
 

@@ -80,6 +80,16 @@ protected:
         return t.IsCompleted();
     }
 
+    // How many bridge chains decode what the host sends: each logs an unreadable text once.
+    int ChainsListening() {
+        console.Clear();
+        QvnTest::ScriptedHost::Deliver("not a frame");
+        Pump();
+        int chains = 0;
+        for (const auto& line : console.Lines()) chains += line.rfind("[UBridge] Deserialize message failed: ", 0) == 0;
+        return chains;
+    }
+
     QvnTest::ScriptedHost host;
 };
 
@@ -378,6 +388,64 @@ TEST_F(ServicesTest, ServicesAreMadeOnceAndInitTwiceKeepsOldServicesOnTheOldChai
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].Mid.substr(0, 8), "unity_1_");
     EXPECT_EQ(frames[1].Mid.substr(0, 8), "unity_1_");
+}
+
+// The boot path: a call made through a service nobody keeps, then a second Init.
+TEST_F(ServicesTest, ACallInFlightAcrossASecondInitEndsByItsReplyOrItsTimeOut) {
+    struct Case {
+        const char* name;
+        bool answered;        // the host releases its reply after the second Init
+        const char* outcome;  // the call's result as text, or its failure
+    };
+    const Case kCases[] = {
+        {"answered after the second Init", true, R"({"a":"b"})"},
+        {"never answered", false, "1:Timeout "},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QvnApiImpl::Instance().ResetForTesting();
+        api().Init();
+        host.On("biz.wordsgame.getabtestconfig", [&c](const QvnTest::HostFrame&) {
+            HostReply reply = HostReply::Envelope(R"({"a":"b"})");
+            reply.Held = true;
+            return c.answered ? std::vector<HostReply>{reply} : std::vector<HostReply>{};
+        });
+        Task<std::string> call = AsText(api().WordGame()->GetAbTestConfig());
+        Pump();
+        api().Init();
+        EXPECT_EQ(ChainsListening(), 2) << "the old chain still listens for its call";
+
+        if (c.answered) {
+            host.ReleaseHeld();
+            Pump();
+        } else {
+            timers->Advance(CallerCenter::TIME_OUT - 1);
+            Pump();
+            EXPECT_FALSE(call.IsCompleted());
+            timers->Advance(1);
+            Pump();
+        }
+        ASSERT_TRUE(call.IsCompleted());
+        if (call.IsCompletedSuccessfully()) {
+            EXPECT_EQ(call.Result(), c.outcome);
+        } else {
+            const auto* failure = Platform::As<ApiException>(call.Exception());
+            ASSERT_NE(failure, nullptr) << Platform::MessageOf(call.Exception());
+            EXPECT_EQ(std::to_string(failure->Code()) + ":" + failure->Message(), c.outcome);
+        }
+        EXPECT_EQ(timers->PendingCount(), 0u) << "no timer outlives its call";
+        EXPECT_EQ(ChainsListening(), 1) << "the old chain goes once its call has ended";
+    }
+}
+
+TEST_F(ServicesTest, AChainWithNothingPendingGoesWithTheSecondInit) {
+    std::weak_ptr<BridgeClient> old = QvnApiImpl::Instance().Client();
+    auto service = api().AppController();
+    api().Init();
+    EXPECT_FALSE(old.expired()) << "a service obtained before keeps its chain";
+    service.reset();
+    EXPECT_TRUE(old.expired());
+    EXPECT_EQ(ChainsListening(), 1);
 }
 
 TEST_F(ServicesTest, BeforeInitTheServicesFailClearly) {

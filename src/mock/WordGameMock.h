@@ -13,6 +13,7 @@
 // the content operations suspend, and they resume on the caller's context.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +23,8 @@
 
 namespace Quovina::App::UBridge {
 
-class WordGameMock : public IWordGame {
+// Made shared (the facade's factory does): an operation that awaits holds the mock until it ends.
+class WordGameMock : public IWordGame, public std::enable_shared_from_this<WordGameMock> {
 public:
     static constexpr std::array<int32_t, 5> MilestoneThresholds = {5, 10, 30, 50, 100};
 

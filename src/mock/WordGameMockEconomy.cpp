@@ -52,7 +52,10 @@ Task<void> WordGameMock::ReviveLavaQuest() {
 
 Task<std::optional<SubmitGameRsp>> WordGameMock::SubmitGame(std::optional<SubmitGameReq> submitGameReq) {
     if (!submitGameReq) throw Platform::NullReferenceException("Object reference not set to an instance of an object.");
-    co_await Platform::Delay(5000);
+    // The fabricated state is read after the wait: a second Init may drop the facade's mock.
+    std::shared_ptr<WordGameMock> self = shared_from_this();
+    Platform::Task<void> wait = Platform::Delay(5000);
+    co_await wait;
 
     if (Next(0, 1) == 0 && IsErrorOpen()) {
         switch (Next(0, 2)) {

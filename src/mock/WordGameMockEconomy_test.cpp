@@ -178,6 +178,21 @@ TEST_F(WordGameMockEconomyTest, WithoutAComboThereIsNoComboReward) {
     EXPECT_FALSE(console.Contains("RoundComboReward generated"));
 }
 
+// The facade drops its mock on a second Init; a submission waiting out its delay keeps it.
+TEST_F(WordGameMockEconomyTest, ASubmissionOutlivesTheLastOtherHolderOfTheMock) {
+    std::weak_ptr<WordGameMock> held = mock;
+    SubmitGameReq req;
+    req.GameId = "g";
+    auto task = mock->SubmitGame(req);
+    mock.reset();
+    EXPECT_FALSE(held.expired());
+    timers->Advance(5000);
+    Pump();
+    ASSERT_TRUE(task.IsCompletedSuccessfully()) << Platform::MessageOf(task.Exception());
+    EXPECT_TRUE(task.GetResult()->SingleWordsGameAward.has_value());
+    EXPECT_TRUE(held.expired());
+}
+
 TEST_F(WordGameMockEconomyTest, AnAbsentSubmissionFails) {
     auto task = mock->SubmitGame(std::nullopt);
     EXPECT_TRUE(task.IsFaulted());

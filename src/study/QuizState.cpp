@@ -142,14 +142,14 @@ void QuizState::GoPreviousWiki() {
 void QuizState::Remove() {
     CurrentStatus().IsRemoved = true;
     CurrentRecord().IsRemoved = true;
-    Platform::Forget(ReportWinningStreak(TopicId(), static_cast<int32_t>(Question())));
+    Platform::Forget(ReportWinningStreak(_manager, TopicId(), static_cast<int32_t>(Question())));
     ReportEvent(1.0f, -1);
 }
 
 void QuizState::Skip() {
     CurrentStatus().IsSkipped = true;
     CurrentRecord().IsSkipped = true;
-    Platform::Forget(ReportWinningStreak(TopicId(), static_cast<int32_t>(Question())));
+    Platform::Forget(ReportWinningStreak(_manager, TopicId(), static_cast<int32_t>(Question())));
 }
 
 void QuizState::TakeALook() {
@@ -184,8 +184,8 @@ void QuizState::ReportEvent(float correctRatio, int32_t topicId) const {
     Helper::Report(event);
 }
 
-Platform::Task<void> QuizState::ReportWinningStreak(int32_t topicId, int32_t questionId) const {
-    return QueryWinningStreak(_manager.weak_from_this(), topicId, questionId);
+Platform::Task<void> QuizState::ReportWinningStreak(StudyManager& manager, int32_t topicId, int32_t questionId) {
+    return QueryWinningStreak(manager.weak_from_this(), topicId, questionId);
 }
 
 }  // namespace Quovina::App::Study

@@ -66,8 +66,8 @@ private:
     // "choose_in_recite_click" for the word on screen and the word chosen (-1: none).
     void ReportEvent(float correctRatio, int32_t topicId) const;
     // Asks the host whether the answer makes a winning streak and raises the manager's
-    // WinningStreak when it does. Never fails; safe to outlive the state.
-    Platform::Task<void> ReportWinningStreak(int32_t topicId, int32_t questionId) const;
+    // WinningStreak when it does. Never fails; needs no page, and holds the manager only weakly.
+    static Platform::Task<void> ReportWinningStreak(StudyManager& manager, int32_t topicId, int32_t questionId);
     void ReportStrategyEvent(const char* eventId) const;
 
     StudyManager& _manager;

@@ -31,11 +31,8 @@ using UBridge::QuestionType;
 // What one answer works on, taken when it is given. The page may move on (or be dropped) while
 // the host answers the combo call; the steps after it still apply to this word and this run.
 struct QuizState::Answer {
+    // Held until the answer is processed; the page itself is not used after the combo call.
     std::shared_ptr<StudyManager> manager;
-    // Holds the page while it is the manager's current state; a page that is not current is its
-    // caller's to keep alive.
-    std::shared_ptr<IState> page;
-    const QuizState* state = nullptr;
     std::shared_ptr<Study::Context> context;
     int32_t topicId = 0;  // the word on screen
     QuestionType question{};
@@ -81,8 +78,6 @@ int32_t ParseDatePart(std::string_view text, int32_t date) {
 Platform::Task<void> QuizState::Submit(float correctRatio, int32_t topicId) {
     Answer answer;
     answer.manager = _manager.shared_from_this();
-    if (answer.manager->CurrentState().get() == this) answer.page = answer.manager->CurrentState();
-    answer.state = this;
     answer.context = answer.manager->Context;
     Study::Context& context = _manager.RequireContext();
     Status& status = CurrentStatus();
@@ -112,7 +107,8 @@ Platform::Task<void> QuizState::Submit(float correctRatio, int32_t topicId) {
         ProcessHalfDay(answer);
         ReportAnswer(answer);
         ProcessSyncingBehaviour(answer);
-        Platform::Forget(answer.state->ReportWinningStreak(answer.topicId, static_cast<int32_t>(answer.question)));
+        Platform::Forget(
+            ReportWinningStreak(*answer.manager, answer.topicId, static_cast<int32_t>(answer.question)));
     }
     // A right answer finishes the word, also after a wrong first one, but only while its visit is
     // still on screen.

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "study/GameState.h"
 #include "study/QuizState.h"
 #include "study/ScriptedWordGame.h"
 #include "study/StudyRunFixture.h"
@@ -444,6 +446,50 @@ TEST_F(SubmitTest, AnAnswerThatOutlivesItsPageStillWorksOnTheWordAnswered) {
     EXPECT_EQ(wordGame->streakQueries, (std::vector<std::pair<int32_t, int32_t>>{{1, 19}}));
     ASSERT_EQ(Reported("choose_in_recite_click").size(), 1u);
     EXPECT_NE(Reported("choose_in_recite_click")[0].find(R"("strategy_id":19,"topic_id":1,)"), std::string::npos);
+}
+
+// A screen kept a page that is no longer the current state, answers on it and drops it while the
+// host holds the combo call.
+TEST_F(SubmitTest, AnAnswerOnAPageThatIsNoLongerCurrentOutlivesThePage) {
+    struct Case {
+        const char* name;
+        std::function<void(StudyManager&, QuizState&)> replace;
+        int32_t savedState;  // the snapshot's state code
+    };
+    const Case kCases[] = {
+        {"the word's page was opened", [](StudyManager&, QuizState& quiz) { quiz.GoWiki(); }, 2},
+        {"the page was rebuilt", [](StudyManager& m, QuizState&) { m.ChangeState(std::make_shared<QuizState>(m, false)); },
+         1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<QuizState> quiz = Show(MakeSetup(GameType::NewLearning), Q::DMSEN2CH);
+        c.replace(*manager, *quiz);
+        ASSERT_NE(manager->CurrentState(), quiz);
+        // The word's page counts as help, so that answer resets the combo.
+        wordGame->heldCombo.hold = true;
+        wordGame->heldReset.hold = true;
+        wordGame->calls.clear();
+        wordGame->syncedStates.clear();
+        wordGame->streakQueries.clear();
+
+        Platform::Task<void> answer = quiz->Submit(1, 1);
+        quiz.reset();
+        ASSERT_FALSE(answer.IsCompleted());
+        wordGame->heldCombo.Release(wordGame->comboReply);
+        wordGame->heldReset.Release(wordGame->resetReply);
+
+        ASSERT_TRUE(Succeeds(answer)) << Platform::MessageOf(answer.Exception());
+        EXPECT_EQ(wordGame->streakQueries, (std::vector<std::pair<int32_t, int32_t>>{{1, static_cast<int32_t>(Q::DMSEN2CH)}}));
+        ASSERT_EQ(wordGame->syncedStates.size(), 1u);
+        GameState saved = Platform::Json::Read<GameState>(wordGame->syncedStates[0].State.value_or(""));
+        EXPECT_EQ(saved.CurrentState, c.savedState);
+        ASSERT_TRUE(saved.Context && saved.Context->Current);
+        EXPECT_EQ(saved.Context->Current->TopicId, 1);
+        EXPECT_TRUE(saved.Context->Current->IsFinished);
+        wordGame->heldCombo.hold = false;
+        wordGame->heldReset.hold = false;
+    }
 }
 
 TEST_F(SubmitTest, ARetryAskedAtOnceIsANewVisitThatAnEarlierAnswerDoesNotFinish) {

@@ -120,8 +120,15 @@ SettingItemList SettingManager::GetAllModeItems(ModeType mode) const {
 }
 
 Platform::Task<void> SettingManager::ChangeMode(ModeType newMode) {
-    if (newMode == _currentMode) co_return;
+    // Held for the whole operation: a new Prepare or Cleanup may drop either meanwhile.
+    std::shared_ptr<SettingManager> self = shared_from_this();
+    std::shared_ptr<StudyManager> manager = _manager.shared_from_this();
+    if (newMode == _currentMode && _lastOperation.IsCompleted()) co_return;
     SettingItemList items = GetAllModeItems(newMode);
+    OperationTurn turn(*this);
+    co_await turn.previous;
+    // An operation before this one may have switched to the mode already.
+    if (newMode == _currentMode) co_return;
     // Written into a copy: a refused commit must not leave a mode the run never used in the map.
     SettingsMap settings = _settings;
     for (const auto& item : items) item->UpdateSettings(settings);
@@ -129,40 +136,50 @@ Platform::Task<void> SettingManager::ChangeMode(ModeType newMode) {
 
     std::exception_ptr failure;
     try {
-        co_await HostServices::WordGame()->SetGameSettings(settings);
+        Platform::Task<void> commit = HostServices::WordGame()->SetGameSettings(settings);
+        co_await commit;
         _settings = std::move(settings);
         _currentMode = newMode;
         for (const auto& item : items) item->Save();
-        _manager.ChangeState(std::make_shared<LoadingState>());
-        _manager.RequireContext().Questions = QuestionUtility::GetQuestions(_manager, *this);
-        co_await _manager.ReloadResource(newMode);
-        _manager.ChangeState(std::make_shared<QuizState>(_manager, false));
-        co_await _manager.SaveGameState();
+        manager->ChangeState(std::make_shared<LoadingState>());
+        manager->RequireContext().Questions = QuestionUtility::GetQuestions(*manager, *this);
+        Platform::Task<void> reload = manager->ReloadResource(newMode);
+        co_await reload;
+        manager->ChangeState(std::make_shared<QuizState>(*manager, false));
+        Platform::Task<void> save = manager->SaveGameState();
+        co_await save;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) {
-        Helper::Log("Error occurred in SettingManager.ChangeMode(): " + Platform::MessageOf(failure));
-        std::rethrow_exception(failure);
-    }
+    if (failure) Helper::Log("Error occurred in SettingManager.ChangeMode(): " + Platform::MessageOf(failure));
+    turn.Release();
+    if (failure) std::rethrow_exception(failure);
 }
 
 Platform::Task<void> SettingManager::SaveSettings() {
+    std::shared_ptr<SettingManager> self = shared_from_this();
+    std::shared_ptr<StudyManager> manager = _manager.shared_from_this();
     Helper::Log("Begin to call SaveSettings()");
+    // The items the panel showed when saving, also when a mode change runs before this save.
     SettingItemList items = GetAllModeItems(_currentMode);
+    OperationTurn turn(*this);
+    co_await turn.previous;
     SettingsMap settings = _settings;
     for (const auto& item : items) item->UpdateSettings(settings);
 
     std::exception_ptr failure;
     try {
-        co_await HostServices::WordGame()->SetGameSettings(settings);
+        Platform::Task<void> commit = HostServices::WordGame()->SetGameSettings(settings);
+        co_await commit;
         _settings = std::move(settings);
 
-        std::vector<UBridge::QuestionType> plan = QuestionUtility::GetQuestions(_manager, *this);
+        std::vector<UBridge::QuestionType> plan = QuestionUtility::GetQuestions(*manager, *this);
         // An empty plan leaves no round to stand on; keep the run on its old plan and fail.
         if (plan.empty()) throw Platform::Exception("Question list is empty");
-        Context& context = _manager.RequireContext();
-        context.Questions = std::move(plan);
+        manager->RequireContext();
+        // Held: a new run may replace the manager's context while this save awaits.
+        std::shared_ptr<Context> context = manager->Context;
+        context->Questions = std::move(plan);
 
         // Asked before Save: the rules compare the stored values with the pending ones.
         bool finish = ShouldFinishStudy(items);
@@ -171,29 +188,34 @@ Platform::Task<void> SettingManager::SaveSettings() {
 
         if (finish) {
             Helper::Log("Study will finish now because of some setting condition");
-            if (_manager.RequireGameInfo().GameType == GameType::NewLearnSpelling) {
-                co_await _manager.BanAllWordsToSpell();
+            if (manager->RequireGameInfo().GameType == GameType::NewLearnSpelling) {
+                Platform::Task<void> ban = manager->BanAllWordsToSpell();
+                co_await ban;
             }
-            FinishStudy(_manager);
+            FinishStudy(*manager);
         } else if (flush) {
             Helper::Log("Study will fresh current quiz because of some setting items");
-            ClampRound(context);
-            _manager.ChangeState(std::make_shared<QuizState>(_manager, false));
-            co_await _manager.SaveGameState();
+            ClampRound(*context);
+            manager->ChangeState(std::make_shared<QuizState>(*manager, false));
+            Platform::Task<void> save = manager->SaveGameState();
+            co_await save;
         } else {
             Helper::Log("Setting changed will not affect study flow");
-            ClampRound(context);
-            _manager.SettingsChanged.Raise();
-            co_await _manager.SaveGameState();
+            ClampRound(*context);
+            manager->SettingsChanged.Raise();
+            Platform::Task<void> save = manager->SaveGameState();
+            co_await save;
         }
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) {
-        Helper::Log("Error occurred in SettingManager.SaveSettings(): " + Platform::MessageOf(failure));
-        std::rethrow_exception(failure);
-    }
+    if (failure) Helper::Log("Error occurred in SettingManager.SaveSettings(): " + Platform::MessageOf(failure));
+    turn.Release();
+    if (failure) std::rethrow_exception(failure);
 }
+
+SettingManager::OperationTurn::OperationTurn(SettingManager& owner)
+    : previous(std::exchange(owner._lastOperation, _done.GetTask())) {}
 
 void SettingManager::CancelAllSettingItems() {
     for (ModeType mode : _supportedModes) {

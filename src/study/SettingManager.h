@@ -8,7 +8,13 @@
 // host accepted it, so a refused commit leaves the map, the mode and the stored values as they
 // were.
 //
-// Main thread only. ChangeMode and SaveSettings resume on the main thread after each await.
+// ChangeMode and SaveSettings run one after the other: one called while another is under way
+// waits for it to end, then builds its commit on the map that one left, so overlapping
+// operations keep each other's accepted writes and every commit carries the whole state. Each
+// takes its items when it is called.
+//
+// Main thread only. ChangeMode and SaveSettings resume on the main thread after each await and
+// hold this object and the study manager until they end.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -24,7 +30,7 @@ namespace Quovina::App::Study {
 
 class StudyManager;
 
-class SettingManager {
+class SettingManager : public std::enable_shared_from_this<SettingManager> {
 public:
     // Reads the modes of the manager's current game (only the values ModeType names; duplicates
     // stay), the current mode from "mode" when it is one of them, and creates the shared items
@@ -93,12 +99,29 @@ private:
     TValue CurrentValue(TValue fallback) const;
     void AddGlobal(std::shared_ptr<ISettingItem> item);
 
+    // An operation's place in line: previous ends (never faulted) when the operation before it
+    // has ended; Release lets the next one go, at the latest when this one's frame ends.
+    class OperationTurn {
+        Platform::TaskCompletionSource<void> _done;  // first: previous is built from it
+
+    public:
+        explicit OperationTurn(SettingManager& owner);
+        ~OperationTurn() { Release(); }
+        OperationTurn(const OperationTurn&) = delete;
+        OperationTurn& operator=(const OperationTurn&) = delete;
+        void Release() { _done.TrySetResult(); }
+
+        Platform::Task<void> previous;
+    };
+
     std::vector<ModeType> _supportedModes;
     ModeType _currentMode = ModeType::Picture;
     GlobalItemMap _globalItems;
     std::map<ModeType, std::unique_ptr<ISettingBuilder>> _builderMap;
     StudyManager& _manager;
     SettingsMap _settings;
+    // Ends when the last operation taken in turn has ended.
+    Platform::Task<void> _lastOperation = Platform::CompletedTask();
 };
 
 }  // namespace Quovina::App::Study

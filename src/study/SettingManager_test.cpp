@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/base/TypeName.h"
 #include "study/GameState.h"
 #include "study/LoadingState.h"
@@ -332,6 +334,125 @@ TEST_F(SettingManagerTest, ARefusedModeChangeLeavesMapModeAndItemsAndDoesNotLeak
     EXPECT_FALSE(host->committedSettings[1].contains("mode")) << "the refused mode stays out";
     EXPECT_FALSE(host->committedSettings[1].contains("3.usePrevVersion"));
     EXPECT_EQ(host->committedSettings[1].at("foreign_key"), "kept");
+}
+
+// Keeps every settings commit waiting until the test answers it.
+class HeldCommitsHost : public Testing::FakeWordGame {
+public:
+    Platform::Task<void> SetGameSettings(std::optional<UBridge::StringMap> settings) override {
+        Platform::Task<void> recorded = FakeWordGame::SetGameSettings(std::move(settings));
+        (void)recorded;
+        waiting.emplace_back();
+        return waiting.back().GetTask();
+    }
+    void Answer(size_t commit, std::exception_ptr failure = nullptr) {
+        if (failure) {
+            waiting.at(commit).TrySetException(failure);
+        } else {
+            waiting.at(commit).TrySetResult();
+        }
+    }
+
+private:
+    std::vector<Platform::TaskCompletionSource<void>> waiting;
+};
+
+TEST_F(SettingManagerTest, OverlappingModeChangeAndSaveRunInTurnAndKeepEachOthersAcceptedWrites) {
+    struct Case {
+        const char* name;
+        bool modeChangeFirst;
+        bool refuseFirst;
+        const char* secondMode;       // "mode" in the second commit
+        const char* secondCollapsed;  // "1.deepImageCollapsed" there; null: absent
+        ModeType finalMode;
+    };
+    const Case kCases[] = {
+        {"mode change, then save", true, false, "0", "True", ModeType::Picture},
+        {"save, then mode change", false, false, "0", "True", ModeType::Picture},
+        {"refused mode change, then save", true, true, "1", "True", ModeType::Deep},
+        {"refused save, then mode change", false, true, "0", nullptr, ModeType::Picture},
+    };
+    const auto refusal = std::make_exception_ptr(UBridge::LogicException(100001, "refused"));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto held = std::make_shared<HeldCommitsHost>();
+        HostServices::ScopedHostServices heldHost(held, reports);
+        GameSetup setup;
+        setup.Modes = {1, 0};
+        setup.Settings = {{"mode", "1"}};
+        SettingManager& settings = Prepare(setup);
+        Start();
+        Item<DeepImageCollapsedSettingItem>(SettingItemType::DeepImageCollapsedSettingItem)->ChangeValue(true);
+
+        Platform::Task<void> change;
+        Platform::Task<void> save;
+        if (c.modeChangeFirst) {
+            change = settings.ChangeMode(ModeType::Picture);
+            save = settings.SaveSettings();
+        } else {
+            save = settings.SaveSettings();
+            change = settings.ChangeMode(ModeType::Picture);
+        }
+        EXPECT_EQ(held->committedSettings.size(), 1u) << "the second operation waits for the first";
+        held->Answer(0, c.refuseFirst ? refusal : nullptr);
+        ASSERT_EQ(held->committedSettings.size(), 2u);
+        const SettingsMap second = held->committedSettings[1];
+        EXPECT_EQ(second.at("mode"), c.secondMode);
+        if (c.secondCollapsed) {
+            EXPECT_EQ(second.at("1.deepImageCollapsed"), c.secondCollapsed);
+        } else {
+            EXPECT_FALSE(second.contains("1.deepImageCollapsed")) << "the refused save leaks nothing";
+        }
+        held->Answer(1);
+
+        const Platform::Task<void>& first = c.modeChangeFirst ? change : save;
+        const Platform::Task<void>& later = c.modeChangeFirst ? save : change;
+        EXPECT_EQ(first.IsFaulted(), c.refuseFirst);
+        EXPECT_TRUE(later.IsCompletedSuccessfully()) << Platform::MessageOf(later.Exception());
+        EXPECT_EQ(settings.CurrentMode(), c.finalMode);
+        EXPECT_EQ(settings.Settings(), second) << "the map is the one the host accepted last";
+
+        Platform::Task<void> next = settings.SaveSettings();
+        ASSERT_EQ(held->committedSettings.size(), 3u);
+        EXPECT_EQ(held->committedSettings[2], second) << "the next commit carries both";
+        held->Answer(2);
+        EXPECT_TRUE(next.IsCompletedSuccessfully());
+    }
+}
+
+// A new Prepare replaces the setting manager and Cleanup drops the study manager while the host
+// still holds the commit.
+TEST_F(SettingManagerTest, AModeChangeOrSaveOutlivesTheManagersItWasCalledOn) {
+    struct Case {
+        const char* name;
+        std::function<Platform::Task<void>(SettingManager&)> operation;
+    };
+    const Case kCases[] = {
+        {"mode change", [](SettingManager& s) { return s.ChangeMode(ModeType::Picture); }},
+        {"save", [](SettingManager& s) { return s.SaveSettings(); }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto held = std::make_shared<HeldCommitsHost>();
+        HostServices::ScopedHostServices heldHost(held, reports);
+        manager = StudyManager::Instance();
+        GameSetup setup;
+        setup.Modes = {1, 0};
+        Prepare(setup);
+        Start();
+        std::weak_ptr<SettingManager> settings = manager->SettingManager;
+
+        Platform::Task<void> operation = c.operation(*manager->SettingManager);
+        Prepare(setup);
+        manager.reset();
+        StudyManager::Cleanup();
+        ASSERT_FALSE(settings.expired());
+        held->Answer(0);
+
+        EXPECT_TRUE(operation.IsCompletedSuccessfully()) << Platform::MessageOf(operation.Exception());
+        EXPECT_EQ(held->calls.back(), "SyncState") << "the run was saved";
+        EXPECT_TRUE(settings.expired());
+    }
 }
 
 TEST_F(SettingManagerTest, AModeChangeWritesTheNewModesOwnValuesBackUnderASharedKey) {

@@ -261,6 +261,7 @@ Platform::Task<void> StudyManager::Prepare(GameType gameType) {
 }
 
 Platform::Task<std::shared_ptr<Study::SettingManager>> StudyManager::GetSettingsAsync() {
+    auto self = shared_from_this();
     SettingsMap settings;
     try {
         auto wordGame = HostServices::WordGame();

@@ -49,6 +49,7 @@ int32_t CurrentTopicId(const Study::Context& context) { return context.Current ?
 }  // namespace
 
 Platform::Task<void> StudyManager::FinishRun() {
+    auto self = shared_from_this();
     std::shared_ptr<Study::Context> run = Context;
     RequireContext();
     if (!_finish || _finish->run.lock() != run) {
@@ -80,6 +81,7 @@ Platform::Task<void> StudyManager::FinishRun() {
 
 Platform::Task<void> StudyManager::RunFinishSteps(std::shared_ptr<FinishProgress> progress) {
     using Step = FinishProgress::Step;
+    auto self = shared_from_this();
     std::shared_ptr<Study::Context> run = progress->run.lock();
     if (!run) throw Platform::InvalidOperationException("The run to finish is gone");
 

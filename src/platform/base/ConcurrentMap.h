@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
+#include <utility>
 #include <vector>
 
 namespace Platform {
@@ -41,6 +42,16 @@ public:
         std::unique_lock lock(_mutex);
         auto it = _map.find(key);
         if (it == _map.end()) return std::nullopt;
+        V v = std::move(it->second);
+        _map.erase(it);
+        return v;
+    }
+    // Removes the value under key only when pred(value) holds.
+    template <class Q, class P>
+    std::optional<V> TryRemoveIf(const Q& key, P&& pred) {
+        std::unique_lock lock(_mutex);
+        auto it = _map.find(key);
+        if (it == _map.end() || !pred(std::as_const(it->second))) return std::nullopt;
         V v = std::move(it->second);
         _map.erase(it);
         return v;

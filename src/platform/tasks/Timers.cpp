@@ -68,12 +68,15 @@ TimerId RealTimerService::Schedule(int64_t delayMs, std::function<void()> callba
 }
 
 bool RealTimerService::Cancel(TimerId id) {
+    // A callback may own what it would have worked on; it is destroyed outside the lock.
+    std::function<void()> dropped;
     std::lock_guard lock(_mutex);
     auto it = _index.find(id);
     if (it == _index.end()) return false;
     auto [lo, hi] = _due.equal_range(it->second);
     for (auto d = lo; d != hi; ++d) {
         if (d->second.first == id) {
+            dropped = std::move(d->second.second);
             _due.erase(d);
             break;
         }
@@ -118,9 +121,11 @@ TimerId FakeTimerService::Schedule(int64_t delayMs, std::function<void()> callba
 }
 
 bool FakeTimerService::Cancel(TimerId id) {
+    std::function<void()> dropped;  // destroyed outside the lock
     std::lock_guard lock(_mutex);
     for (auto it = _due.begin(); it != _due.end(); ++it) {
         if (it->second.first == id) {
+            dropped = std::move(it->second.second);
             _due.erase(it);
             WorkInFlight::Remove();
             return true;

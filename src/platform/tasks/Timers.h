@@ -19,7 +19,8 @@ class ITimerService {
 public:
     virtual ~ITimerService() = default;
     virtual TimerId Schedule(int64_t delayMs, std::function<void()> callback) = 0;
-    // True when the timer was still pending and will now never fire.
+    // True when the timer was still pending and will now never fire. The callback is destroyed
+    // outside the service's lock, so it may own objects whose teardown uses timers.
     virtual bool Cancel(TimerId id) = 0;
 };
 

@@ -1,0 +1,167 @@
+#include "platform/window/GameWindow.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <GL/gl.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/engine/GUI.h"
+#include "platform/engine/Screen.h"
+
+namespace Platform::Window {
+
+namespace {
+
+GameWindow* Of(GLFWwindow* w) { return static_cast<GameWindow*>(glfwGetWindowUserPointer(w)); }
+
+std::string& GlfwError() {
+    static std::string error;
+    return error;
+}
+
+}  // namespace
+
+bool Image::WritePpm(const std::string& path) const {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fprintf(f, "P6\n%d %d\n255\n", width, height) > 0 &&
+              std::fwrite(rgb.data(), 1, rgb.size(), f) == rgb.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+std::unique_ptr<GameWindow> GameWindow::Open(int32_t width, int32_t height, const std::string& title,
+                                             std::string& error) {
+    if (width <= 0 || height <= 0) {
+        error = "the window needs a positive size";
+        return nullptr;
+    }
+    glfwSetErrorCallback([](int, const char* text) { GlfwError() = text ? text : "unknown"; });
+    GlfwError().clear();
+    if (!glfwInit()) {
+        error = "no window system: " + GlfwError();
+        return nullptr;
+    }
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    GLFWwindow* window = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
+    if (!window) {
+        error = "no window with OpenGL: " + GlfwError();
+        glfwTerminate();
+        return nullptr;
+    }
+    std::unique_ptr<GameWindow> self(new GameWindow());
+    self->_window = window;
+    glfwSetWindowUserPointer(window, self.get());
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(0);  // the player paces the frames itself
+
+    self->_gui = std::make_shared<ImGuiBackend>();  // its context is current now
+    if (!ImGui_ImplOpenGL3_Init("#version 130")) {
+        error = "OpenGL 3 is missing";
+        return nullptr;
+    }
+    self->_rendererReady = true;
+
+    glfwSetCursorPosCallback(window, &GameWindow::OnCursor);
+    glfwSetMouseButtonCallback(window, &GameWindow::OnButton);
+    glfwSetScrollCallback(window, &GameWindow::OnScroll);
+    glfwSetCharCallback(window, &GameWindow::OnChar);
+    glfwSetKeyCallback(window, &GameWindow::OnKey);
+    self->_previousGui = Engine::GUI::SetBackend(self->_gui);
+    self->_installed = true;
+    self->_lastTime = glfwGetTime();
+    return self;
+}
+
+GameWindow::~GameWindow() {
+    if (_installed) {
+        // Puts back what was there before, unless someone installed another backend since.
+        auto current = Engine::GUI::SetBackend(_previousGui);
+        if (current != _gui) Engine::GUI::SetBackend(current);
+    }
+    if (_rendererReady) {
+        glfwMakeContextCurrent(_window);
+        _gui->MakeCurrent();
+        ImGui_ImplOpenGL3_Shutdown();
+    }
+    _gui.reset();
+    if (_window) glfwDestroyWindow(_window);
+    glfwTerminate();
+}
+
+bool GameWindow::CloseRequested() const { return glfwWindowShouldClose(_window); }
+
+bool GameWindow::BeginFrame() {
+    glfwPollEvents();
+    if (CloseRequested()) return false;
+    int w = 0, h = 0;
+    glfwGetFramebufferSize(_window, &w, &h);
+    Engine::Screen::SetResolution(w, h);
+    Engine::Screen::SetSafeArea(std::nullopt);
+    ImGui_ImplOpenGL3_NewFrame();
+    double now = glfwGetTime();
+    _gui->BeginFrame({static_cast<float>(w), static_cast<float>(h)}, static_cast<float>(now - _lastTime));
+    _lastTime = now;
+    return true;
+}
+
+void GameWindow::EndFrame() {
+    ImDrawData* data = _gui->EndFrame();
+    int w = 0, h = 0;
+    glfwGetFramebufferSize(_window, &w, &h);
+    glViewport(0, 0, w, h);
+    glClearColor(kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(data);
+    if (_capture) {
+        Image image;
+        image.width = w;
+        image.height = h;
+        image.rgb.resize(static_cast<size_t>(w) * h * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        std::vector<uint8_t> flipped(image.rgb.size());
+        glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, flipped.data());
+        size_t row = static_cast<size_t>(w) * 3;
+        for (int y = 0; y < h; ++y)  // OpenGL's rows start at the bottom
+            std::copy_n(flipped.data() + (h - 1 - y) * row, row, image.rgb.data() + y * row);
+        _lastFrame = std::move(image);
+    }
+    glfwSwapBuffers(_window);
+}
+
+void GameWindow::OnCursor(GLFWwindow* w, double x, double y) {
+    Of(w)->_gui->MouseMove({static_cast<float>(x), static_cast<float>(y)});
+}
+
+void GameWindow::OnButton(GLFWwindow* w, int button, int action, int) {
+    if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+    double x = 0, y = 0;
+    glfwGetCursorPos(w, &x, &y);
+    Of(w)->_gui->MouseButton(action == GLFW_PRESS, {static_cast<float>(x), static_cast<float>(y)});
+}
+
+void GameWindow::OnScroll(GLFWwindow* w, double, double dy) {
+    double x = 0, y = 0;
+    glfwGetCursorPos(w, &x, &y);
+    Of(w)->_gui->Wheel(static_cast<float>(dy), {static_cast<float>(x), static_cast<float>(y)});
+}
+
+void GameWindow::OnChar(GLFWwindow* w, unsigned int codepoint) { Of(w)->_gui->Character(codepoint); }
+
+void GameWindow::OnKey(GLFWwindow* w, int key, int, int action, int) {
+    if (action != GLFW_PRESS && action != GLFW_REPEAT) return;
+    auto& gui = Of(w)->_gui;
+    switch (key) {
+        case GLFW_KEY_BACKSPACE: gui->KeyPress(ImGuiBackend::Key::Backspace); break;
+        case GLFW_KEY_ENTER:
+        case GLFW_KEY_KP_ENTER: gui->KeyPress(ImGuiBackend::Key::Enter); break;
+        case GLFW_KEY_ESCAPE: gui->KeyPress(ImGuiBackend::Key::Escape); break;
+        default: break;
+    }
+}
+
+}  // namespace Platform::Window

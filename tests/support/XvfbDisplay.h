@@ -1,0 +1,100 @@
+#pragma once
+// A virtual X display of the test's own, for tests that open windows: Xvfb on the first free
+// display number (Xvfb picks it and tells it through -displayfd), made this process's DISPLAY.
+// Without Xvfb the tests are skipped, with the reason printed; under CI (the CI variable set)
+// they fail instead, since there they must run.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace QvnTest {
+
+inline bool UnderCi() {
+    const char* ci = std::getenv("CI");
+    return ci && *ci;
+}
+
+// The path of a program found on PATH, or empty.
+inline std::string OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        auto candidate = std::filesystem::path(dir.empty() ? "." : dir) / program;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return {};
+}
+
+class XvfbDisplay {
+public:
+    // Starts a display of this screen size; null with the reason when it cannot.
+    static std::unique_ptr<XvfbDisplay> Start(const std::string& screen, std::string& why) {
+        std::string xvfb = OnPath("Xvfb");
+        if (xvfb.empty()) {
+            why = "Xvfb is not installed (scripts/install-deps.sh installs it)";
+            return nullptr;
+        }
+        int fds[2];
+        if (pipe(fds) != 0) {
+            why = "no pipe";
+            return nullptr;
+        }
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                  "-noreset", "+extension", "GLX", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        if (pid < 0) {
+            close(fds[0]);
+            why = "no fork";
+            return nullptr;
+        }
+        // Xvfb writes the display number once it accepts clients; the pipe closes if it dies.
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        std::unique_ptr<XvfbDisplay> display(new XvfbDisplay(pid));
+        if (number.empty()) {
+            why = "Xvfb did not start";
+            return nullptr;
+        }
+        display->_name = ":" + number;
+        setenv("DISPLAY", display->_name.c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        return display;
+    }
+
+    ~XvfbDisplay() {
+        kill(_pid, SIGTERM);
+        int status = 0;
+        waitpid(_pid, &status, 0);
+    }
+
+    const std::string& Name() const { return _name; }
+
+private:
+    explicit XvfbDisplay(pid_t pid) : _pid(pid) {}
+    pid_t _pid;
+    std::string _name;
+};
+
+// Skips the running test with the reason, or fails it under CI.
+#define QVN_NO_WINDOW(why)                                                   \
+    do {                                                                     \
+        if (::QvnTest::UnderCi()) FAIL() << "windowed tests must run: " << (why); \
+        GTEST_SKIP() << (why);                                               \
+    } while (0)
+
+}  // namespace QvnTest

@@ -37,8 +37,9 @@ constexpr int32_t kDefaultFrameRate = 60;
 }  // namespace
 
 std::string Usage() {
-    return "usage: qvn_player [--headless] [--assets DIR] [--persistent-data DIR] [--max-seconds N]\n"
+    return "usage: qvn_player [--headless | --window WxH] [--assets DIR] [--persistent-data DIR] [--max-seconds N]\n"
            "  --headless            run frames back to back instead of at the target frame rate\n"
+           "  --window WxH          draw the frames in a window of W by H pixels; closing it ends the run\n"
            "  --assets DIR          the asset root (StreamingAssets/ and Resources/)\n"
            "  --persistent-data DIR stored settings and side-loaded resources (default DIR/PersistentData)\n"
            "  --max-seconds N       give up after N seconds with exit code 124\n";
@@ -59,6 +60,14 @@ std::optional<PlayerOptions> ParseArguments(const std::vector<std::string>& args
         };
         if (a == "--headless") {
             options.headless = true;
+        } else if (a == "--window") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            options.window = ParseWindowSize(*v);
+            if (!options.window) {
+                error = "--window takes WIDTHxHEIGHT in pixels, not " + *v;
+                return std::nullopt;
+            }
         } else if (a == "--assets") {
             auto v = value();
             if (!v) return std::nullopt;
@@ -83,6 +92,10 @@ std::optional<PlayerOptions> ParseArguments(const std::vector<std::string>& args
             return std::nullopt;
         }
     }
+    if (options.headless && options.window) {
+        error = "--headless and --window exclude each other";
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -100,6 +113,15 @@ int RunPlayer(const PlayerOptions& options) {
 
     auto& engine = Platform::Engine::Engine::Instance();
     engine.Reset();  // this thread is the main thread
+    std::unique_ptr<PlayerWindow> window;
+    if (options.window) {
+        std::string error;
+        window = PlayerWindow::Open(*options.window, error);
+        if (!window) {
+            Platform::Console::LogError("qvn_player: no window: " + error);
+            return kUsageError;
+        }
+    }
     Application::SetPaths(root.string(), persistent.string(), (root / "StreamingAssets").string());
     Platform::Engine::Resources::SetAssetFolder((root / "Resources").string());
     for (const char* name : kSystemModules) Platform::HotUpdate::Runtime::Current().RegisterSystemModule(name);
@@ -123,8 +145,14 @@ int RunPlayer(const PlayerOptions& options) {
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     auto nextFrame = started;
+    bool closed = false;
     while (!Application::QuitRequested()) {
-        engine.Tick();
+        if (!window) {
+            engine.Tick();
+        } else if (!window->Frame(engine)) {
+            closed = true;
+            break;
+        }
         if (frameTimers) frameTimers->Advance(frameMs());
         if (options.maxSeconds > 0 &&
             std::chrono::duration<double>(Clock::now() - started).count() > options.maxSeconds) {
@@ -140,7 +168,7 @@ int RunPlayer(const PlayerOptions& options) {
         if (nextFrame < now) nextFrame = now;  // a slow frame does not make the next ones rush
         std::this_thread::sleep_until(nextFrame);
     }
-    int code = *Application::QuitRequested();
+    int code = closed ? 0 : *Application::QuitRequested();
     engine.Reset();  // the scene ends: every component is destroyed
     return code;
 }

@@ -72,6 +72,10 @@ std::unique_ptr<GameWindow> GameWindow::Open(int32_t width, int32_t height, cons
     glfwSetKeyCallback(window, &GameWindow::OnKey);
     self->_previousGui = Engine::GUI::SetBackend(self->_gui);
     self->_installed = true;
+    int w = 0, h = 0;
+    glfwGetFramebufferSize(window, &w, &h);
+    Engine::Screen::SetResolution(w, h);
+    Engine::Screen::SetSafeArea(std::nullopt);
     self->_lastTime = glfwGetTime();
     return self;
 }
@@ -101,6 +105,10 @@ bool GameWindow::BeginFrame() {
     glfwGetFramebufferSize(_window, &w, &h);
     Engine::Screen::SetResolution(w, h);
     Engine::Screen::SetSafeArea(std::nullopt);
+    if (_gui->TakeFontChange()) {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
     ImGui_ImplOpenGL3_NewFrame();
     double now = glfwGetTime();
     _gui->BeginFrame({static_cast<float>(w), static_cast<float>(h)}, static_cast<float>(now - _lastTime));

@@ -30,7 +30,8 @@ struct Image {
 
 class GameWindow {
 public:
-    static constexpr Color kBackground{0.08f, 0.09f, 0.11f, 1.0f};
+    // A mid grey, so that light and dark text both show over an empty scene.
+    static constexpr Color kBackground{0.42f, 0.44f, 0.47f, 1.0f};
 
     // Opens the window; null with the reason in error when there is no display or no OpenGL.
     static std::unique_ptr<GameWindow> Open(int32_t width, int32_t height, const std::string& title,

@@ -210,8 +210,12 @@ TEST_F(GameWindowTest, ColoursTintsAndTheEnabledFlagShowInThePixels) {
     EXPECT_LT(other.count, red.count / 4);
     // Drawn while input is off, the button is faded towards the background.
     auto on = pixel(5, 105), off = pixel(5, 145);
-    for (int ch = 0; ch < 3; ++ch) EXPECT_LT(std::abs(off[ch] - 0.1f * 255), std::abs(on[ch] - 0.1f * 255) + 1);
-    EXPECT_LT(off[0], on[0]);
+    const Color bg = GameWindow::kBackground;
+    auto distance = [&](std::array<int, 3> p) {
+        return std::abs(p[0] - bg.r * 255) + std::abs(p[1] - bg.g * 255) + std::abs(p[2] - bg.b * 255);
+    };
+    EXPECT_GT(distance(on), 20);
+    EXPECT_LT(distance(off), distance(on) * 0.7f);
 }
 
 TEST_F(GameWindowTest, FontSizesScaleWithTheMatrixAndWordWrapBreaksLines) {

@@ -35,14 +35,15 @@ const char* FirstExisting(const char* const* paths, size_t count) {
     return nullptr;
 }
 
-ImFont* LoadFonts(ImFontAtlas& atlas) {
+// Loads the fonts with the glyphs of these ranges (kept alive by the caller while the atlas lives).
+ImFont* LoadFonts(ImFontAtlas& atlas, const ImWchar* ranges) {
     atlas.Clear();
     ImFont* font = nullptr;
     if (const char* latin = FirstExisting(kLatinFonts, std::size(kLatinFonts))) {
         ImFontConfig config;
         config.OversampleH = 1;
         config.OversampleV = 1;
-        font = atlas.AddFontFromFileTTF(latin, kAtlasPixels, &config, atlas.GetGlyphRangesDefault());
+        font = atlas.AddFontFromFileTTF(latin, kAtlasPixels, &config, ranges);
     }
     if (!font) {
         ImFontConfig config;
@@ -54,7 +55,7 @@ ImFont* LoadFonts(ImFontAtlas& atlas) {
         config.MergeMode = true;
         config.OversampleH = 1;
         config.OversampleV = 1;
-        atlas.AddFontFromFileTTF(cjk, kAtlasPixels, &config, atlas.GetGlyphRangesChineseSimplifiedCommon());
+        atlas.AddFontFromFileTTF(cjk, kAtlasPixels, &config, ranges);
     }
     atlas.Build();
     return font;
@@ -119,7 +120,43 @@ ImGuiBackend::ImGuiBackend() : _context(ImGui::CreateContext()) {
     auto& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    _font = LoadFonts(*io.Fonts);
+    LoadGlyphs();
+}
+
+void ImGuiBackend::LoadGlyphs() {
+    ImFontGlyphRangesBuilder builder;
+    auto& atlas = *ImGui::GetIO().Fonts;
+    builder.AddRanges(atlas.GetGlyphRangesDefault());
+    builder.AddRanges(atlas.GetGlyphRangesChineseSimplifiedCommon());
+    for (char32_t c : _glyphs)
+        if (c <= IM_UNICODE_CODEPOINT_MAX) builder.AddChar(static_cast<ImWchar>(c));
+    _ranges = std::make_unique<ImVector<ImWchar>>();
+    builder.BuildRanges(_ranges.get());
+    _font = LoadFonts(atlas, _ranges->Data);
+    _missing.clear();
+}
+
+bool ImGuiBackend::TakeFontChange() {
+    if (_missing.empty()) return false;
+    MakeCurrent();
+    _glyphs.insert(_missing.begin(), _missing.end());
+    LoadGlyphs();
+    return true;
+}
+
+void ImGuiBackend::NoteMissingGlyphs(std::string_view text) {
+    if (!_font) return;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        unsigned int c = 0;
+        int used = ImTextCharFromUtf8(&c, p, end);
+        if (used <= 0) break;
+        p += used;
+        if (c >= 0x20 && c <= IM_UNICODE_CODEPOINT_MAX && !_glyphs.count(c) &&
+            !_font->FindGlyphNoFallback(static_cast<ImWchar>(c)))
+            _missing.insert(c);
+    }
 }
 
 ImGuiBackend::~ImGuiBackend() { ImGui::DestroyContext(_context); }
@@ -353,6 +390,7 @@ GuiAnswer ImGuiBackend::Draw(const GuiCall& call) {
 void ImGuiBackend::DrawText(const Rect& s, std::string_view text, float pixels, uint32_t colour, bool wrap,
                             int hAlign, float leftPad) {
     if (text.empty() || !_font) return;
+    NoteMissingGlyphs(text);
     Clip visible = Visible(s);
     if (visible.x1 <= visible.x0 || visible.y1 <= visible.y0) return;
     const char* begin = text.data();

@@ -17,7 +17,9 @@
 // BeginFrame); controls are drawn between BeginFrame and EndFrame (outside a frame they are laid
 // out and answered, but not drawn). Main thread only.
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,8 @@ struct ImDrawData;
 struct ImDrawList;
 struct ImFont;
 struct ImGuiContext;
+template <typename T>
+struct ImVector;
 
 namespace Platform::Window {
 
@@ -66,6 +70,9 @@ public:
     void KeyPress(Key key);
 
     void MakeCurrent();
+    // Characters drawn that the fonts lacked are added to them between frames: true when that
+    // happened, and the renderer must take the fonts' new texture. Call it before BeginFrame.
+    bool TakeFontChange();
     // Opens and closes one ImGui frame of this display size; EndFrame gives what to render.
     void BeginFrame(Vector2 displaySize, float deltaSeconds);
     ImDrawData* EndFrame();
@@ -102,6 +109,8 @@ private:
         Vector2 view, content;
     };
 
+    void LoadGlyphs();
+    void NoteMissingGlyphs(std::string_view text);
     bool Drawing() const { return _frameOpen; }
     Clip Visible(const Rect& screen) const;
     // The first click of this pass inside the visible part of the rectangle, taken.
@@ -116,6 +125,9 @@ private:
     Engine::RecordingGui _layout;
     ImGuiContext* _context = nullptr;
     ImFont* _font = nullptr;
+    std::unique_ptr<ImVector<unsigned short>> _ranges;  // what the atlas was built from
+    std::set<char32_t> _glyphs;   // added to the usual ranges
+    std::set<char32_t> _missing;  // drawn since, and lacking
     bool _frameOpen = false;
 
     // Raw input since the last pass.

@@ -1,0 +1,276 @@
+// The player's windowed mode on a virtual display, with the testers' overlay over an empty scene:
+// its frames are checked against the layout the recording backend gives the same frame, and
+// clicks and typing reach the overlay and its console through the window's input. The frames are
+// written to screenshots/ in the build folder for a person to look at.
+#include "player/PlayerWindow.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/base/Console.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GUI.h"
+#include "platform/engine/RecordingGui.h"
+#include "platform/engine/Screen.h"
+#include "platform/window/GameWindow.h"
+#include "support/XvfbDisplay.h"
+#include "testtools/TestUIManager.h"
+
+namespace QvnPlayer {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Platform::Engine;
+using Platform::Window::GameWindow;
+using Platform::Window::Image;
+using Platform::Window::ImGuiBackend;
+using TestTools::Runtime::TestUIManager;
+
+TEST(ParseWindowSizeTest, TakesWidthByHeightInPixels) {
+    struct Case {
+        const char* text;
+        std::optional<WindowSize> size;
+    };
+    const Case kCases[] = {
+        {"393x852", WindowSize{393, 852}},
+        {"1x16384", WindowSize{1, 16384}},
+        {"0x600", std::nullopt},
+        {"800x16385", std::nullopt},
+        {"800", std::nullopt},
+        {"800x", std::nullopt},
+        {"x600", std::nullopt},
+        {"-800x600", std::nullopt},
+        {"+800x600", std::nullopt},
+        {"800x600x2", std::nullopt},
+        {"800 x 600", std::nullopt},
+        {"99999999999x600", std::nullopt},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseWindowSize(c.text), c.size);
+    }
+}
+
+// Hands every control to the drawing backend and to a recording one, for the same frame's layout.
+struct Tee : IGuiBackend {
+    std::shared_ptr<IGuiBackend> drawn;
+    RecordingGui recorded;
+    void BeginPass(uint64_t frame) override {
+        drawn->BeginPass(frame);
+        recorded.BeginPass(frame);
+    }
+    GuiAnswer Draw(const GuiCall& call) override {
+        recorded.Draw(call);
+        return drawn->Draw(call);
+    }
+};
+
+bool IsBackground(const uint8_t* p) {
+    const Color bg = GameWindow::kBackground;
+    return std::abs(p[0] - bg.r * 255) <= 2 && std::abs(p[1] - bg.g * 255) <= 2 && std::abs(p[2] - bg.b * 255) <= 2;
+}
+bool Bright(const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
+
+struct Ink {
+    int count = 0;
+    int x0 = 1 << 30, x1 = -1;
+    int width() const { return count ? x1 - x0 + 1 : 0; }
+};
+
+Ink InkIn(const Image& image, const Rect& r, bool (*is)(const uint8_t*)) {
+    Ink ink;
+    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(image.height, static_cast<int>(r.yMax())); ++y) {
+        for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(image.width, static_cast<int>(r.xMax())); ++x) {
+            if (!is(image.At(x, y))) continue;
+            ++ink.count;
+            ink.x0 = std::min(ink.x0, x);
+            ink.x1 = std::max(ink.x1, x);
+        }
+    }
+    return ink;
+}
+
+// The last run of inked columns, where runs are apart by more than gap columns: a toggle's text
+// right of its check box.
+Ink LastRun(const Image& image, const Rect& r, bool (*is)(const uint8_t*), int gap) {
+    Ink run;
+    int blank = 0;
+    for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(image.width, static_cast<int>(r.xMax())); ++x) {
+        Ink column = InkIn(image, {static_cast<float>(x), r.y, 1, r.height}, is);
+        if (!column.count) {
+            ++blank;
+            continue;
+        }
+        if (blank > gap) run = {};
+        blank = 0;
+        run.count += column.count;
+        run.x0 = std::min(run.x0, x);
+        run.x1 = x;
+    }
+    return run;
+}
+
+Vector2 Centre(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+class PlayerWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { display = QvnTest::XvfbDisplay::Start("1024x1024x24", why).release(); }
+    static void TearDownTestSuite() {
+        delete display;
+        display = nullptr;
+    }
+    void SetUp() override {
+        if (!display) QVN_NO_WINDOW(why);
+        fs::create_directories(scratch / "StreamingAssets");
+        fs::create_directories(scratch / "PersistentData");
+        std::FILE* build = std::fopen((scratch / "StreamingAssets/buildData.txt").c_str(), "w");
+        std::fputs("build 42", build);
+        std::fclose(build);
+        auto& engine = Engine::Instance();
+        engine.Reset();
+        Application::SetPaths(scratch.string(), (scratch / "PersistentData").string(),
+                              (scratch / "StreamingAssets").string());
+        std::string error;
+        window = PlayerWindow::Open({393, 852}, error);
+        if (!window) QVN_NO_WINDOW("no window on " + display->Name() + ": " + error);
+        window->Window().SetCapture(true);
+        tee->drawn = GUI::SetBackend(tee);
+        TestUIManager::OnRuntimeMethodLoad();  // the overlay, as the start hook makes it
+        ASSERT_NE(TestUIManager::Instance(), nullptr);
+    }
+    void TearDown() override {
+        window.reset();
+        Engine::Instance().Reset();
+        GUI::SetBackend(nullptr);
+        Screen::Reset();
+        fs::remove_all(scratch);
+    }
+    // Runs a frame and keeps its picture as screenshots/<name>.ppm.
+    const Image& Frame(const std::string& name) {
+        EXPECT_TRUE(window->Frame(Engine::Instance()));
+        const Image& image = window->Window().LastFrame();
+        fs::create_directories("screenshots");
+        image.WritePpm("screenshots/" + name + ".ppm");
+        return image;
+    }
+    void Click(Vector2 p) {
+        auto& gui = *window->Window().Gui();
+        gui.MouseMove(p);
+        gui.MouseButton(true, p);
+        gui.MouseButton(false, p);
+    }
+    const GuiControl* Recorded(GuiControlKind kind, const std::string& text) { return tee->recorded.Find(kind, text); }
+    // The text field drawn right after the label.
+    const GuiControl* FieldAfter(const std::string& label) {
+        const auto& controls = tee->recorded.Controls();
+        for (size_t i = 0; i + 1 < controls.size(); ++i)
+            if (controls[i].Kind == GuiControlKind::Label && controls[i].Text == label)
+                for (size_t j = i + 1; j < controls.size(); ++j)
+                    if (controls[j].Kind == GuiControlKind::TextField) return &controls[j];
+        return nullptr;
+    }
+    // The control is drawn inside its rectangle, and so is its text (in the fonts, at its width).
+    void ExpectDrawn(const Image& image, const GuiControl& c) {
+        SCOPED_TRACE(c.Text);
+        const Rect& r = c.ScreenRect;
+        int differs = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) differs += !IsBackground(image.At(x, y));
+        // Buttons fill their rectangle; toggles and labels draw only a box and their text.
+        bool filled = c.Kind == GuiControlKind::Button || c.Kind == GuiControlKind::TextField;
+        EXPECT_GT(differs, filled ? r.width * r.height * 0.9f : 60.f);
+        if (c.Text.empty()) return;
+        const ImGuiBackend& gui = *window->Window().Gui();
+        EXPECT_TRUE(gui.HasGlyphs(c.Text)) << "drawn with stand-in glyphs";
+        float size = (c.Style.fontSize > 0 ? c.Style.fontSize : ImGuiBackend::kDefaultFontSize) * c.Matrix(1, 1);
+        float expected = gui.MeasureText(c.Text, size).x;
+        Ink text = c.Kind == GuiControlKind::Toggle ? LastRun(image, r, Bright, static_cast<int>(size / 2))
+                                                     : InkIn(image, r, Bright);
+        EXPECT_NEAR(text.width(), std::min(expected, r.width), expected * 0.15f + 2);
+    }
+
+    static inline QvnTest::XvfbDisplay* display = nullptr;
+    static inline std::string why;
+    fs::path scratch = fs::temp_directory_path() / ("qvn_player_window_test_" + std::to_string(getpid()));
+    std::shared_ptr<Tee> tee = std::make_shared<Tee>();
+    std::unique_ptr<PlayerWindow> window;
+};
+
+TEST_F(PlayerWindowTest, TheOverlayIsDrawnWhereItIsLaidOutAndAnswersClicksAndTyping) {
+    // Characters the fonts lack are added after the frame that first draws them: each new text
+    // takes two frames to show as it should.
+    Frame("overlay-starting");
+    const Image& closed = Frame("overlay-closed");
+    const GuiControl* opener = Recorded(GuiControlKind::Toggle, "打开功能按钮");
+    ASSERT_NE(opener, nullptr);
+    ExpectDrawn(closed, *opener);
+    EXPECT_EQ(Recorded(GuiControlKind::Toggle, "移动端控制台"), nullptr);
+
+    // The tool column opens under the first toggle.
+    Click(Centre(opener->ScreenRect));
+    Frame("overlay-opening");
+    const Image& tools = Frame("overlay-tools");
+    ASSERT_TRUE(TestUIManager::Instance()->IsShowList());
+    const GuiControl* area = Recorded(GuiControlKind::BeginArea, "");
+    ASSERT_NE(area, nullptr);
+    std::vector<const GuiControl*> column;
+    for (const auto& c : tee->recorded.Controls())
+        if (c.Depth == 1 && (c.Kind == GuiControlKind::Toggle || c.Kind == GuiControlKind::Button)) column.push_back(&c);
+    ASSERT_EQ(column.size(), TestUIManager::testTools.size() + 2);
+    for (const GuiControl* c : column) ExpectDrawn(tools, *c);
+    const GuiControl* consoleToggle = Recorded(GuiControlKind::Toggle, "移动端控制台");
+    ASSERT_NE(consoleToggle, nullptr);
+    EXPECT_EQ(Recorded(GuiControlKind::FillRect, ""), nullptr);
+
+    // Its last toggle opens the console panel over everything.
+    Click(Centre(consoleToggle->ScreenRect));
+    Frame("console-opening");
+    const Image& console = Frame("console-open");
+    ASSERT_TRUE(TestUIManager::Instance()->ConsoleOpen());
+    const GuiControl* panel = Recorded(GuiControlKind::FillRect, "");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->ScreenRect, (Rect{0, 0, 393, 852}));
+    for (int x = 10; x < 380; x += 37) EXPECT_FALSE(IsBackground(console.At(x, 840))) << x;
+    const GuiControl* title = Recorded(GuiControlKind::Label, "移动端控制台（可过滤/导出）");
+    ASSERT_NE(title, nullptr);
+    ExpectDrawn(console, *title);
+    ASSERT_NE(Recorded(GuiControlKind::Toggle, "关闭移动端控制台"), nullptr);
+
+    // Lines logged now are listed; typing into the search field keeps those that match.
+    Platform::Console::Log("apple pie");
+    Platform::Console::Log("banana split");
+    Platform::Console::Log("Apple crumble");
+    Frame("console-listed");
+    auto listed = [&] {
+        std::vector<std::string> lines;
+        for (const auto& t : tee->recorded.Texts(GuiControlKind::Label))
+            if (t.find("apple") != std::string::npos || t.find("Apple") != std::string::npos ||
+                t.find("banana") != std::string::npos)
+                lines.push_back(t.substr(t.rfind("] ") + 2));
+        return lines;
+    };
+    EXPECT_EQ(listed(), (std::vector<std::string>{"apple pie", "banana split", "Apple crumble"}));
+    const GuiControl* search = FieldAfter("搜索关键词（支持大小写无关包含匹配）");
+    ASSERT_NE(search, nullptr);
+    // Its right part lies under the overlay's column, drawn earlier, which would take the click.
+    Click({search->ScreenRect.x + 20, Centre(search->ScreenRect).y});
+    for (char c : std::string("APPLE")) window->Window().Gui()->Character(static_cast<char32_t>(c));
+    Frame("console-typed");
+    const Image& filtered = Frame("console-filtered");
+    search = FieldAfter("搜索关键词（支持大小写无关包含匹配）");
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->Text, "APPLE");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"apple pie", "Apple crumble"}));
+    for (const auto& c : tee->recorded.Controls())
+        if (c.Kind == GuiControlKind::Label && c.Text.find("pple ") != std::string::npos) {
+            SCOPED_TRACE(c.Text);
+            EXPECT_GT(InkIn(filtered, c.ScreenRect, Bright).count, 30);
+        }
+}
+
+}  // namespace
+}  // namespace QvnPlayer

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/base/Console.h"
 #include "platform/engine/Application.h"
@@ -270,6 +272,37 @@ TEST_F(PlayerWindowTest, TheOverlayIsDrawnWhereItIsLaidOutAndAnswersClicksAndTyp
             SCOPED_TRACE(c.Text);
             EXPECT_GT(InkIn(filtered, c.ScreenRect, Bright).count, 30);
         }
+}
+
+TEST_F(PlayerWindowTest, ClosingTheWindowEndsItsFrames) {
+    Frame("before-closing");
+    ASSERT_TRUE(QvnTest::AskToClose("qvn_player"));
+    // The request reaches the window through the X server; a frame or more may pass first.
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended; ++i) ended = !window->Frame(Engine::Instance());
+    EXPECT_TRUE(ended);
+    uint64_t frames = Engine::Instance().frameCount();
+    EXPECT_FALSE(window->Frame(Engine::Instance()));
+    EXPECT_EQ(Engine::Instance().frameCount(), frames) << "no frame runs once it is closed";
+}
+
+// The built player in its windowed mode, on the offline mock: the sample module plays its run in
+// the window, frames at the game's rate, and the player ends when the game quits.
+TEST_F(PlayerWindowTest, ThePlayerPlaysARunInItsWindow) {
+    window.reset();  // the player opens its own
+    fs::path log = scratch / "player.log";
+    std::string command = "env -u QVN_RESOURCE_SERVER_URL -u QVN_RESOURCE_SERVER_HOST -u QVN_RESOURCE_ACCESS_TOKEN "
+                          "QVN_RESOURCE_SETTINGS_FILE=/nonexistent '" QVN_PLAYER_EXE "' --window 393x852 "
+                          "--max-seconds 120 --assets '" QVN_PLAYER_ASSETS "' --persistent-data '" +
+                          (scratch / "persistent").string() + "' > '" + log.string() + "' 2>&1";
+    int status = std::system(command.c_str());
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_TRUE(WIFEXITED(status)) << text.str();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text.str();
+    EXPECT_NE(text.str().find("[HotMain] Run finished"), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("no window"), std::string::npos) << text.str();
 }
 
 }  // namespace

@@ -90,6 +90,10 @@ private:
     std::string _name;
 };
 
+// Asks every top-level window of this title on DISPLAY to close, as a window manager does when
+// the user clicks its close button; false when there is none. In XWindows.cpp (links X11).
+bool AskToClose(const std::string& title);
+
 // Skips the running test with the reason, or fails it under CI.
 #define QVN_NO_WINDOW(why)                                                   \
     do {                                                                     \

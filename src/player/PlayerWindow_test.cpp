@@ -120,12 +120,8 @@ Vector2 Centre(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; 
 
 class PlayerWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { display = QvnTest::XvfbDisplay::Start("1024x1024x24", why).release(); }
-    static void TearDownTestSuite() {
-        delete display;
-        display = nullptr;
-    }
     void SetUp() override {
+        display = QvnTest::SharedDisplay(why);
         if (!display) QVN_NO_WINDOW(why);
         fs::create_directories(scratch / "StreamingAssets");
         fs::create_directories(scratch / "PersistentData");
@@ -195,8 +191,8 @@ protected:
         EXPECT_NEAR(text.width(), std::min(expected, r.width), expected * 0.15f + 2);
     }
 
-    static inline QvnTest::XvfbDisplay* display = nullptr;
-    static inline std::string why;
+    QvnTest::XvfbDisplay* display = nullptr;
+    std::string why;
     fs::path scratch = fs::temp_directory_path() / ("qvn_player_window_test_" + std::to_string(getpid()));
     std::shared_ptr<Tee> tee = std::make_shared<Tee>();
     std::unique_ptr<PlayerWindow> window;

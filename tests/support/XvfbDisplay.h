@@ -90,6 +90,15 @@ private:
     std::string _name;
 };
 
+// The display of this test process: started at the first call, ended at exit; null with the
+// reason when there is none.
+inline XvfbDisplay* SharedDisplay(std::string& why) {
+    static std::string reason;
+    static std::unique_ptr<XvfbDisplay> display = XvfbDisplay::Start("1024x1024x24", reason);
+    why = reason;
+    return display.get();
+}
+
 // Asks every top-level window of this title on DISPLAY to close, as a window manager does when
 // the user clicks its close button; false when there is none. In XWindows.cpp (links X11).
 bool AskToClose(const std::string& title);

@@ -74,12 +74,8 @@ bool IsLeaf(GuiControlKind k) {
 
 class GameWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { display = QvnTest::XvfbDisplay::Start("1024x768x24", why).release(); }
-    static void TearDownTestSuite() {
-        delete display;
-        display = nullptr;
-    }
     void SetUp() override {
+        display = QvnTest::SharedDisplay(why);
         if (!display) QVN_NO_WINDOW(why);
         Engine::Engine::Instance().Reset();
         std::string error;
@@ -108,8 +104,8 @@ protected:
         return c ? *c : kNone;
     }
 
-    static inline QvnTest::XvfbDisplay* display = nullptr;
-    static inline std::string why;
+    QvnTest::XvfbDisplay* display = nullptr;
+    std::string why;
     std::unique_ptr<GameWindow> window;
 };
 

@@ -41,15 +41,18 @@ std::unique_ptr<GameWindow> GameWindow::Open(int32_t width, int32_t height, cons
     }
     glfwSetErrorCallback([](int, const char* text) { GlfwError() = text ? text : "unknown"; });
     GlfwError().clear();
-    if (!glfwInit()) {
+    // GLFW stays initialised for the rest of the process once it worked: ending it unloads the
+    // GL driver, which leaves its own allocations behind as leaks.
+    static bool initialised = false;
+    if (!initialised && !glfwInit()) {
         error = "no window system: " + GlfwError();
         return nullptr;
     }
+    initialised = true;
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     GLFWwindow* window = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
     if (!window) {
         error = "no window with OpenGL: " + GlfwError();
-        glfwTerminate();
         return nullptr;
     }
     std::unique_ptr<GameWindow> self(new GameWindow());
@@ -93,7 +96,6 @@ GameWindow::~GameWindow() {
     }
     _gui.reset();
     if (_window) glfwDestroyWindow(_window);
-    glfwTerminate();
 }
 
 bool GameWindow::CloseRequested() const { return glfwWindowShouldClose(_window); }

@@ -1,7 +1,7 @@
 // The player's windowed mode on a virtual display, with the testers' overlay over an empty scene:
 // its frames are checked against the layout the recording backend gives the same frame, and
 // clicks and typing reach the overlay and its console through the window's input. The frames are
-// written to screenshots/ in the build folder for a person to look at.
+// written to screenshots/ in the test's build folder for a person to look at.
 #include "player/PlayerWindow.h"
 
 #include <gtest/gtest.h>
@@ -151,8 +151,8 @@ protected:
     const Image& Frame(const std::string& name) {
         EXPECT_TRUE(window->Frame(Engine::Instance()));
         const Image& image = window->Window().LastFrame();
-        fs::create_directories("screenshots");
-        image.WritePpm("screenshots/" + name + ".ppm");
+        fs::create_directories(QVN_SCREENSHOT_DIR);
+        EXPECT_TRUE(image.WritePpm(std::string(QVN_SCREENSHOT_DIR) + "/" + name + ".ppm"));
         return image;
     }
     void Click(Vector2 p) {

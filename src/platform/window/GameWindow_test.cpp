@@ -93,8 +93,8 @@ protected:
         GUI::BeginPass();
         draw();
         window->EndFrame();
-        std::filesystem::create_directories("screenshots");
-        window->LastFrame().WritePpm("screenshots/" + name + ".ppm");
+        std::filesystem::create_directories(QVN_SCREENSHOT_DIR);
+        EXPECT_TRUE(window->LastFrame().WritePpm(std::string(QVN_SCREENSHOT_DIR) + "/" + name + ".ppm"));
         return window->LastFrame();
     }
     const GuiControl& Find(GuiControlKind kind, const std::string& text) {
@@ -122,7 +122,7 @@ TEST_F(GameWindowTest, EveryControlKindIsDrawnInsideItsRectangle) {
         GUILayout::TextField("field", {GUILayout::Width(120)});
         GUILayout::EndHorizontal();
         GUILayout::Space(10);
-        GUILayout::BeginVertical();
+        GUILayout::BeginVertical(GUI::skin().box);
         GUILayout::Label("in a group");
         GUILayout::EndVertical();
         scroll = GUILayout::BeginScrollView(scroll, {GUILayout::Width(200), GUILayout::Height(60)});
@@ -167,6 +167,11 @@ TEST_F(GameWindowTest, EveryControlKindIsDrawnInsideItsRectangle) {
         EXPECT_NEAR(text.width(), expected, expected * 0.2f + 2);
     }
     drawn.push_back(view.ScreenRect);  // its scroll thumb
+    // A group in the box style is drawn as a box behind what it holds (the label's text above).
+    const GuiControl& group = Find(GuiControlKind::BeginVertical, "");
+    EXPECT_EQ(group.ScreenRect, (Rect{140, 70, 250, 20}));
+    EXPECT_GT(Ink(image, group.ScreenRect, NotBackground).count, 0.9f * 250 * 20);
+    drawn.push_back(group.ScreenRect);
     // Nothing is drawn outside the controls' rectangles.
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/engine/GUI.h"
 #include "platform/engine/Screen.h"
 
 namespace Platform::Window {
 
+using Engine::GUI;
 using Engine::GuiControl;
 using Engine::GuiControlKind;
 
@@ -172,7 +174,15 @@ void ImGuiBackend::BeginFrame(Vector2 displaySize, float deltaSeconds) {
     _frameOpen = true;
 }
 
+void ImGuiBackend::CloseOpenGroups() {
+    // A group left open (an End missing) still gets its channels merged, or its content is lost.
+    for (auto it = _openGroups.rbegin(); it != _openGroups.rend(); ++it)
+        if (it->behind && _frameOpen) it->behind->Merge(ImGui::GetBackgroundDrawList());
+    _openGroups.clear();
+}
+
 ImDrawData* ImGuiBackend::EndFrame() {
+    CloseOpenGroups();
     _frameOpen = false;
     ImGui::Render();
     return ImGui::GetDrawData();
@@ -234,6 +244,7 @@ void ImGuiBackend::BeginPass(uint64_t frame) {
     _textFields = 0;
     _scrollViews = 0;
     _openScrolls.clear();
+    CloseOpenGroups();
     _extents = std::move(_nextExtents);
     _nextExtents.clear();
     _clips.clear();
@@ -307,6 +318,10 @@ GuiAnswer ImGuiBackend::Draw(const GuiCall& call) {
     const auto& controls = _layout.Controls();
     const GuiControl* placed = controls.size() > before ? &controls.back() : nullptr;
     int record = placed ? static_cast<int>(controls.size()) - 1 : -1;
+    bool placesItself = call.Kind != GuiControlKind::Space && call.Kind != GuiControlKind::FlexibleSpace &&
+                        call.Kind != GuiControlKind::EndArea && call.Kind != GuiControlKind::EndHorizontal &&
+                        call.Kind != GuiControlKind::EndVertical && call.Kind != GuiControlKind::EndScrollView;
+    if (placesItself && !placed) return answer;  // the layout kept no record: nothing to draw it at
 
     switch (call.Kind) {
         case GuiControlKind::Button:
@@ -380,6 +395,32 @@ GuiAnswer ImGuiBackend::Draw(const GuiCall& call) {
         }
         case GuiControlKind::BeginArea: PushClip(placed->ScreenRect); break;
         case GuiControlKind::EndArea: PopClip(); break;
+        case GuiControlKind::BeginHorizontal:
+        case GuiControlKind::BeginVertical: {
+            // A group in the box style gets the box behind what it holds, drawn once its size is known.
+            OpenGroup group{record, call, nullptr};
+            if (call.Style.name == GUI::skin().box.name && Drawing()) {
+                group.behind = std::make_shared<ImDrawListSplitter>();
+                group.behind->Split(ImGui::GetBackgroundDrawList(), 2);
+                group.behind->SetCurrentChannel(ImGui::GetBackgroundDrawList(), 1);
+            }
+            _openGroups.push_back(std::move(group));
+            break;
+        }
+        case GuiControlKind::EndHorizontal:
+        case GuiControlKind::EndVertical: {
+            if (_openGroups.empty()) break;
+            OpenGroup group = std::move(_openGroups.back());
+            _openGroups.pop_back();
+            if (!group.behind) break;
+            ImDrawList* list = ImGui::GetBackgroundDrawList();
+            group.behind->SetCurrentChannel(list, 0);
+            GuiCall box = group.call;
+            box.Kind = GuiControlKind::Box;
+            DrawControl(box, controls[group.record], false, false);
+            group.behind->Merge(list);
+            break;
+        }
         default:
             if (placed) DrawControl(call, *placed, false, false);
             break;

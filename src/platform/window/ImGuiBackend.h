@@ -30,6 +30,7 @@ struct ImDrawData;
 struct ImDrawList;
 struct ImFont;
 struct ImGuiContext;
+struct ImDrawListSplitter;
 template <typename T>
 struct ImVector;
 
@@ -105,11 +106,17 @@ private:
         size_t index;
         Vector2 scroll;
     };
+    struct OpenGroup {
+        int record;
+        GuiCall call;
+        std::shared_ptr<ImDrawListSplitter> behind;  // set for a group drawn as a box
+    };
     struct Extent {
         Vector2 view, content;
     };
 
     void LoadGlyphs();
+    void CloseOpenGroups();
     void NoteMissingGlyphs(std::string_view text);
     bool Drawing() const { return _frameOpen; }
     Clip Visible(const Rect& screen) const;
@@ -153,6 +160,7 @@ private:
     size_t _textFields = 0;
     size_t _scrollViews = 0;
     std::vector<OpenScroll> _openScrolls;
+    std::vector<OpenGroup> _openGroups;
     std::vector<std::optional<Extent>> _extents, _nextExtents;
     std::vector<Clip> _clips;
 };

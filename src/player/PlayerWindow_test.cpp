@@ -155,11 +155,9 @@ protected:
         EXPECT_TRUE(image.WritePpm(std::string(QVN_SCREENSHOT_DIR) + "/" + name + ".ppm"));
         return image;
     }
+    // A click through the X server at a point of the window.
     void Click(Vector2 p) {
-        auto& gui = *window->Window().Gui();
-        gui.MouseMove(p);
-        gui.MouseButton(true, p);
-        gui.MouseButton(false, p);
+        ASSERT_TRUE(QvnTest::ClickInWindow("qvn_player", static_cast<int>(p.x), static_cast<int>(p.y)));
     }
     const GuiControl* Recorded(GuiControlKind kind, const std::string& text) { return tee->recorded.Find(kind, text); }
     // The text field drawn right after the label.
@@ -256,12 +254,12 @@ TEST_F(PlayerWindowTest, TheOverlayIsDrawnWhereItIsLaidOutAndAnswersClicksAndTyp
     ASSERT_NE(search, nullptr);
     // Its right part lies under the overlay's column, drawn earlier, which would take the click.
     Click({search->ScreenRect.x + 20, Centre(search->ScreenRect).y});
-    for (char c : std::string("APPLE")) window->Window().Gui()->Character(static_cast<char32_t>(c));
+    ASSERT_TRUE(QvnTest::TypeKeys("apple"));
     Frame("console-typed");
     const Image& filtered = Frame("console-filtered");
     search = FieldAfter("搜索关键词（支持大小写无关包含匹配）");
     ASSERT_NE(search, nullptr);
-    EXPECT_EQ(search->Text, "APPLE");
+    EXPECT_EQ(search->Text, "apple");
     EXPECT_EQ(listed(), (std::vector<std::string>{"apple pie", "Apple crumble"}));
     for (const auto& c : tee->recorded.Controls())
         if (c.Kind == GuiControlKind::Label && c.Text.find("pple ") != std::string::npos) {

@@ -1,38 +1,88 @@
 #include "support/XvfbDisplay.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <vector>
 
 namespace QvnTest {
 
-bool AskToClose(const std::string& name) {
+namespace {
+
+// A connection to DISPLAY for one request, synced before it closes: whatever it sent has been
+// handed to the receiving clients by then.
+struct Connection {
     Display* x = XOpenDisplay(nullptr);
-    if (!x) return false;
+    ~Connection() {
+        if (!x) return;
+        XSync(x, False);
+        XCloseDisplay(x);
+    }
+};
+
+std::vector<Window> TopLevelWindows(Display* x, const std::string& name) {
+    std::vector<Window> found;
     Window root = DefaultRootWindow(x), parent = 0, *children = nullptr;
     unsigned int count = 0;
-    bool asked = false;
-    Atom protocols = XInternAtom(x, "WM_PROTOCOLS", False);
-    Atom remove = XInternAtom(x, "WM_DELETE_WINDOW", False);
-    if (XQueryTree(x, root, &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count; ++i) {
-            char* title = nullptr;
-            if (!XFetchName(x, children[i], &title) || !title) continue;
-            if (name == title) {
-                XEvent e{};
-                e.xclient.type = ClientMessage;
-                e.xclient.window = children[i];
-                e.xclient.message_type = protocols;
-                e.xclient.format = 32;
-                e.xclient.data.l[0] = static_cast<long>(remove);
-                e.xclient.data.l[1] = CurrentTime;
-                asked = XSendEvent(x, children[i], False, NoEventMask, &e) != 0;
-            }
-            XFree(title);
-        }
-        if (children) XFree(children);
+    if (!XQueryTree(x, root, &root, &parent, &children, &count)) return found;
+    for (unsigned int i = 0; i < count; ++i) {
+        char* title = nullptr;
+        if (!XFetchName(x, children[i], &title) || !title) continue;
+        if (name == title) found.push_back(children[i]);
+        XFree(title);
     }
-    XSync(x, False);
-    XCloseDisplay(x);
+    if (children) XFree(children);
+    return found;
+}
+
+}  // namespace
+
+bool AskToClose(const std::string& name) {
+    Connection c;
+    if (!c.x) return false;
+    bool asked = false;
+    Atom protocols = XInternAtom(c.x, "WM_PROTOCOLS", False);
+    Atom remove = XInternAtom(c.x, "WM_DELETE_WINDOW", False);
+    for (Window w : TopLevelWindows(c.x, name)) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = protocols;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(remove);
+        e.xclient.data.l[1] = CurrentTime;
+        asked = XSendEvent(c.x, w, False, NoEventMask, &e) != 0 || asked;
+    }
     return asked;
+}
+
+bool ClickInWindow(const std::string& name, int x, int y) {
+    Connection c;
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!c.x || !XTestQueryExtension(c.x, &event, &error, &major, &minor)) return false;
+    auto windows = TopLevelWindows(c.x, name);
+    if (windows.size() != 1) return false;
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(c.x, windows[0], DefaultRootWindow(c.x), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(c.x, DefaultScreen(c.x), rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(c.x, 1, True, CurrentTime);
+    XTestFakeButtonEvent(c.x, 1, False, CurrentTime);
+    return true;
+}
+
+bool TypeKeys(const std::string& text) {
+    Connection c;
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!c.x || !XTestQueryExtension(c.x, &event, &error, &major, &minor)) return false;
+    for (char ch : text) {
+        if (ch < 'a' || ch > 'z') return false;
+        KeyCode code = XKeysymToKeycode(c.x, XStringToKeysym(std::string(1, ch).c_str()));
+        if (!code) return false;
+        XTestFakeKeyEvent(c.x, code, True, CurrentTime);
+        XTestFakeKeyEvent(c.x, code, False, CurrentTime);
+    }
+    return true;
 }
 
 }  // namespace QvnTest

@@ -99,9 +99,15 @@ inline XvfbDisplay* SharedDisplay(std::string& why) {
     return display.get();
 }
 
-// Asks every top-level window of this title on DISPLAY to close, as a window manager does when
-// the user clicks its close button; false when there is none. In XWindows.cpp (links X11).
+// Input through the X server, as a user gives it (XWindows.cpp; links X11 and Xtst). Each
+// returns once the server has handed the events to the window's client.
+// Asks every top-level window of this title to close, as a window manager does when the user
+// clicks its close button; false when there is none.
 bool AskToClose(const std::string& title);
+// Moves the pointer to x, y in the only top-level window of this title and clicks there.
+bool ClickInWindow(const std::string& title, int x, int y);
+// Presses and releases the keys of these letters (a to z) on the focused window.
+bool TypeKeys(const std::string& letters);
 
 // Skips the running test with the reason, or fails it under CI.
 #define QVN_NO_WINDOW(why)                                                   \

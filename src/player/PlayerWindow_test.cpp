@@ -266,6 +266,22 @@ TEST_F(PlayerWindowTest, TheOverlayIsDrawnWhereItIsLaidOutAndAnswersClicksAndTyp
             SCOPED_TRACE(c.Text);
             EXPECT_GT(InkIn(filtered, c.ScreenRect, Bright).count, 30);
         }
+
+    // A long list scrolls with the wheel: three notches down move its lines up.
+    for (int i = 0; i < 40; ++i) Platform::Console::Log("apple " + std::to_string(i));
+    Frame("console-long");
+    const GuiControl* view = Recorded(GuiControlKind::BeginScrollView, "");
+    ASSERT_NE(view, nullptr);
+    const std::string lastLine = tee->recorded.Texts(GuiControlKind::Label).back();
+    const GuiControl* line = Recorded(GuiControlKind::Label, lastLine);
+    float before = line->Position.y;
+    ASSERT_TRUE(QvnTest::WheelInWindow("qvn_player", static_cast<int>(Centre(view->ScreenRect).x),
+                                       static_cast<int>(Centre(view->ScreenRect).y), -3));
+    Frame("console-wheeled");
+    Frame("console-scrolled");
+    line = Recorded(GuiControlKind::Label, lastLine);
+    ASSERT_NE(line, nullptr);
+    EXPECT_FLOAT_EQ(before - line->Position.y, 3 * ImGuiBackend::kWheelStep / view->Matrix(1, 1));
 }
 
 TEST_F(PlayerWindowTest, ClosingTheWindowEndsItsFrames) {

@@ -56,25 +56,42 @@ bool AskToClose(const std::string& name) {
     return asked;
 }
 
-bool ClickInWindow(const std::string& name, int x, int y) {
-    Connection c;
+namespace {
+
+bool HasXTest(Display* x) {
     int event = 0, error = 0, major = 0, minor = 0;
-    if (!c.x || !XTestQueryExtension(c.x, &event, &error, &major, &minor)) return false;
+    return x && XTestQueryExtension(x, &event, &error, &major, &minor);
+}
+
+// Presses and releases the button at x, y of the only top-level window of this title.
+bool PressInWindow(const std::string& name, int x, int y, unsigned int button, int times) {
+    Connection c;
+    if (!HasXTest(c.x)) return false;
     auto windows = TopLevelWindows(c.x, name);
     if (windows.size() != 1) return false;
     int rootX = 0, rootY = 0;
     Window child = 0;
     XTranslateCoordinates(c.x, windows[0], DefaultRootWindow(c.x), x, y, &rootX, &rootY, &child);
     XTestFakeMotionEvent(c.x, DefaultScreen(c.x), rootX, rootY, CurrentTime);
-    XTestFakeButtonEvent(c.x, 1, True, CurrentTime);
-    XTestFakeButtonEvent(c.x, 1, False, CurrentTime);
+    for (int i = 0; i < times; ++i) {
+        XTestFakeButtonEvent(c.x, button, True, CurrentTime);
+        XTestFakeButtonEvent(c.x, button, False, CurrentTime);
+    }
     return true;
+}
+
+}  // namespace
+
+bool ClickInWindow(const std::string& name, int x, int y) { return PressInWindow(name, x, y, 1, 1); }
+
+// The wheel is buttons 4 (up) and 5 (down).
+bool WheelInWindow(const std::string& name, int x, int y, int notches) {
+    return PressInWindow(name, x, y, notches > 0 ? 4 : 5, notches > 0 ? notches : -notches);
 }
 
 bool TypeKeys(const std::string& text) {
     Connection c;
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (!c.x || !XTestQueryExtension(c.x, &event, &error, &major, &minor)) return false;
+    if (!HasXTest(c.x)) return false;
     for (char ch : text) {
         if (ch < 'a' || ch > 'z') return false;
         KeyCode code = XKeysymToKeycode(c.x, XStringToKeysym(std::string(1, ch).c_str()));

@@ -106,6 +106,8 @@ inline XvfbDisplay* SharedDisplay(std::string& why) {
 bool AskToClose(const std::string& title);
 // Moves the pointer to x, y in the only top-level window of this title and clicks there.
 bool ClickInWindow(const std::string& title, int x, int y);
+// Turns the wheel there: positive notches up (towards the start), negative down.
+bool WheelInWindow(const std::string& title, int x, int y, int notches);
 // Presses and releases the keys of these letters (a to z) on the focused window.
 bool TypeKeys(const std::string& letters);
 

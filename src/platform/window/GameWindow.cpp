@@ -18,6 +18,21 @@ namespace {
 
 GameWindow* Of(GLFWwindow* w) { return static_cast<GameWindow*>(glfwGetWindowUserPointer(w)); }
 
+// The pointer's place in framebuffer pixels (the screen's), from window coordinates.
+Engine::Vector2 Pixels(GLFWwindow* w, double x, double y) {
+    int ww = 0, wh = 0, fw = 0, fh = 0;
+    glfwGetWindowSize(w, &ww, &wh);
+    glfwGetFramebufferSize(w, &fw, &fh);
+    double sx = ww > 0 ? static_cast<double>(fw) / ww : 1, sy = wh > 0 ? static_cast<double>(fh) / wh : 1;
+    return {static_cast<float>(x * sx), static_cast<float>(y * sy)};
+}
+
+Engine::Vector2 Pointer(GLFWwindow* w) {
+    double x = 0, y = 0;
+    glfwGetCursorPos(w, &x, &y);
+    return Pixels(w, x, y);
+}
+
 std::string& GlfwError() {
     static std::string error;
     return error;
@@ -105,8 +120,10 @@ bool GameWindow::BeginFrame() {
     if (CloseRequested()) return false;
     int w = 0, h = 0;
     glfwGetFramebufferSize(_window, &w, &h);
-    Engine::Screen::SetResolution(w, h);
-    Engine::Screen::SetSafeArea(std::nullopt);
+    if (w > 0 && h > 0) {  // a minimised window keeps the screen it had
+        Engine::Screen::SetResolution(w, h);
+        Engine::Screen::SetSafeArea(std::nullopt);
+    }
     if (_gui->TakeFontChange()) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         ImGui_ImplOpenGL3_CreateFontsTexture();
@@ -143,22 +160,14 @@ void GameWindow::EndFrame() {
     glfwSwapBuffers(_window);
 }
 
-void GameWindow::OnCursor(GLFWwindow* w, double x, double y) {
-    Of(w)->_gui->MouseMove({static_cast<float>(x), static_cast<float>(y)});
-}
+void GameWindow::OnCursor(GLFWwindow* w, double x, double y) { Of(w)->_gui->MouseMove(Pixels(w, x, y)); }
 
 void GameWindow::OnButton(GLFWwindow* w, int button, int action, int) {
     if (button != GLFW_MOUSE_BUTTON_LEFT) return;
-    double x = 0, y = 0;
-    glfwGetCursorPos(w, &x, &y);
-    Of(w)->_gui->MouseButton(action == GLFW_PRESS, {static_cast<float>(x), static_cast<float>(y)});
+    Of(w)->_gui->MouseButton(action == GLFW_PRESS, Pointer(w));
 }
 
-void GameWindow::OnScroll(GLFWwindow* w, double, double dy) {
-    double x = 0, y = 0;
-    glfwGetCursorPos(w, &x, &y);
-    Of(w)->_gui->Wheel(static_cast<float>(dy), {static_cast<float>(x), static_cast<float>(y)});
-}
+void GameWindow::OnScroll(GLFWwindow* w, double, double dy) { Of(w)->_gui->Wheel(static_cast<float>(dy), Pointer(w)); }
 
 void GameWindow::OnChar(GLFWwindow* w, unsigned int codepoint) { Of(w)->_gui->Character(codepoint); }
 

@@ -3,7 +3,9 @@
 // RecordingGui's flow, so every control lies exactly where the recording backend places it; the
 // control is drawn in that rectangle through the GUI matrix (scale and translation), its
 // background tinted by GUI::color() and its text by the colour and the content colour, dimmed
-// while GUI input is off. Areas and scroll views clip what they hold.
+// while GUI input is off. Text is drawn at the style's font size (0: kDefaultFontSize) times the
+// matrix's vertical scale, broken at the rectangle's width where the style wraps words. Areas and
+// scroll views clip what they hold; a group in the box style gets a box behind it.
 //
 // Input is given between passes (by the window, or by a test) and answered in the next pass:
 // - a click (press and release inside one control, no drag between) goes to the first control
@@ -27,7 +29,6 @@
 #include "platform/engine/RecordingGui.h"
 
 struct ImDrawData;
-struct ImDrawList;
 struct ImFont;
 struct ImGuiContext;
 struct ImDrawListSplitter;

@@ -18,8 +18,9 @@ using Engine::GuiControlKind;
 
 namespace {
 
-// The atlas holds the fonts at this pixel size; text of other sizes is scaled from it.
-constexpr float kAtlasPixels = 32;
+// The atlas holds the fonts at these pixel sizes; text is scaled from the nearest one above it
+// (or the largest), since thin strokes fade when a large glyph is shrunk a lot.
+constexpr float kAtlasPixels[] = {16, 32};
 
 constexpr const char* kLatinFonts[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
@@ -37,19 +38,19 @@ const char* FirstExisting(const char* const* paths, size_t count) {
     return nullptr;
 }
 
-// Loads the fonts with the glyphs of these ranges (kept alive by the caller while the atlas lives).
-ImFont* LoadFonts(ImFontAtlas& atlas, const ImWchar* ranges) {
-    atlas.Clear();
+// Loads the fonts at this size with the glyphs of these ranges (kept alive by the caller while the
+// atlas lives).
+ImFont* LoadFont(ImFontAtlas& atlas, const ImWchar* ranges, float pixels) {
     ImFont* font = nullptr;
     if (const char* latin = FirstExisting(kLatinFonts, std::size(kLatinFonts))) {
         ImFontConfig config;
         config.OversampleH = 1;
         config.OversampleV = 1;
-        font = atlas.AddFontFromFileTTF(latin, kAtlasPixels, &config, ranges);
+        font = atlas.AddFontFromFileTTF(latin, pixels, &config, ranges);
     }
     if (!font) {
         ImFontConfig config;
-        config.SizePixels = kAtlasPixels;
+        config.SizePixels = pixels;
         font = atlas.AddFontDefault(&config);
     }
     if (const char* cjk = FirstExisting(kCjkFonts, std::size(kCjkFonts))) {
@@ -57,9 +58,8 @@ ImFont* LoadFonts(ImFontAtlas& atlas, const ImWchar* ranges) {
         config.MergeMode = true;
         config.OversampleH = 1;
         config.OversampleV = 1;
-        atlas.AddFontFromFileTTF(cjk, kAtlasPixels, &config, ranges);
+        atlas.AddFontFromFileTTF(cjk, pixels, &config, ranges);
     }
-    atlas.Build();
     return font;
 }
 
@@ -134,7 +134,11 @@ void ImGuiBackend::LoadGlyphs() {
         if (c <= IM_UNICODE_CODEPOINT_MAX) builder.AddChar(static_cast<ImWchar>(c));
     _ranges = std::make_unique<ImVector<ImWchar>>();
     builder.BuildRanges(_ranges.get());
-    _font = LoadFonts(atlas, _ranges->Data);
+    atlas.Clear();
+    _fonts.clear();
+    for (float pixels : kAtlasPixels) _fonts.push_back(LoadFont(atlas, _ranges->Data, pixels));
+    atlas.Build();
+    _font = _fonts.back();
     _missing.clear();
 }
 
@@ -429,7 +433,7 @@ GuiAnswer ImGuiBackend::Draw(const GuiCall& call) {
 }
 
 void ImGuiBackend::DrawText(const Rect& s, std::string_view text, float pixels, uint32_t colour, bool wrap,
-                            int hAlign, float leftPad) {
+                            int hAlign, float leftPad, bool top) {
     if (text.empty() || !_font) return;
     NoteMissingGlyphs(text);
     Clip visible = Visible(s);
@@ -437,14 +441,15 @@ void ImGuiBackend::DrawText(const Rect& s, std::string_view text, float pixels, 
     const char* begin = text.data();
     const char* end = text.data() + text.size();
     float wrapWidth = wrap ? std::max(1.f, s.width - 2 * leftPad) : 0.f;
-    ImVec2 size = _font->CalcTextSizeA(pixels, FLT_MAX, wrapWidth, begin, end);
+    ImFont* font = FontFor(pixels);
+    ImVec2 size = font->CalcTextSizeA(pixels, FLT_MAX, wrapWidth, begin, end);
     float x = s.x + leftPad;
     if (hAlign == 0) x = s.x + std::max(leftPad, (s.width - size.x) / 2);
     if (hAlign > 0) x = s.xMax() - leftPad - size.x;
-    // One line sits in the middle of its rectangle; wrapped text starts at the top.
-    float y = wrap && size.y > s.height ? s.y : s.y + (s.height - size.y) / 2;
+    // Labels start at the top, as does text taller than its rectangle; the rest sits in the middle.
+    float y = top || size.y > s.height ? s.y + (top ? 1 : 0) : s.y + (s.height - size.y) / 2;
     ImVec4 clip(visible.x0, visible.y0, visible.x1, visible.y1);
-    ImGui::GetBackgroundDrawList()->AddText(_font, pixels, ImVec2(std::floor(x), std::floor(y)), colour, begin, end,
+    ImGui::GetBackgroundDrawList()->AddText(font, pixels, ImVec2(std::floor(x), std::floor(y)), colour, begin, end,
                                             wrapWidth, &clip);
 }
 
@@ -459,7 +464,7 @@ void ImGuiBackend::DrawControl(const GuiCall& call, const GuiControl& placed, bo
     uint32_t text = Packed(textColour, call.Enabled);
     bool wrap = call.Style.wordWrap;
     switch (call.Kind) {
-        case GuiControlKind::Label: DrawText(s, call.Text, pixels, text, wrap, -1, 2); break;
+        case GuiControlKind::Label: DrawText(s, call.Text, pixels, text, wrap, -1, 2, true); break;
         case GuiControlKind::Box:
             list->AddRectFilled(a, b, Packed(Times(kBoxFill, call.Tint), call.Enabled));
             list->AddRect(a, b, Packed(Times(kBorder, call.Tint), call.Enabled));
@@ -509,9 +514,15 @@ void ImGuiBackend::DrawControl(const GuiCall& call, const GuiControl& placed, bo
     }
 }
 
+ImFont* ImGuiBackend::FontFor(float pixels) const {
+    for (size_t i = 0; i < _fonts.size(); ++i)
+        if (_fonts[i] && pixels <= kAtlasPixels[i]) return _fonts[i];
+    return _font;
+}
+
 Vector2 ImGuiBackend::MeasureText(std::string_view text, float pixels) const {
     if (!_font || text.empty()) return {0, 0};
-    ImVec2 size = _font->CalcTextSizeA(pixels, FLT_MAX, 0, text.data(), text.data() + text.size());
+    ImVec2 size = FontFor(pixels)->CalcTextSizeA(pixels, FLT_MAX, 0, text.data(), text.data() + text.size());
     return {size.x, size.y};
 }
 

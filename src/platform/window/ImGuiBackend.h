@@ -125,14 +125,17 @@ private:
     Click* TakeClick(const Rect& screen);
     void DrawControl(const GuiCall& call, const Engine::GuiControl& placed, bool hot, bool focused);
     void DrawText(const Rect& screen, std::string_view text, float pixels, uint32_t colour, bool wrap, int hAlign,
-                  float leftPad);
+                  float leftPad, bool top = false);
     void PushClip(const Rect& screen);
     void PopClip();
     Vector2 Scrolled(const GuiCall& call, const Rect& screen, size_t index);
 
     Engine::RecordingGui _layout;
     ImGuiContext* _context = nullptr;
-    ImFont* _font = nullptr;
+    ImFont* FontFor(float pixels) const;
+
+    ImFont* _font = nullptr;      // the largest size, which tells which characters the fonts hold
+    std::vector<ImFont*> _fonts;  // one a size of the atlas
     std::unique_ptr<ImVector<unsigned short>> _ranges;  // what the atlas was built from
     std::set<char32_t> _glyphs;   // added to the usual ranges
     std::set<char32_t> _missing;  // drawn since, and lacking

@@ -4,7 +4,10 @@
 // written to screenshots/ in the test's build folder for a person to look at.
 #include "player/PlayerWindow.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -296,23 +299,79 @@ TEST_F(PlayerWindowTest, ClosingTheWindowEndsItsFrames) {
     EXPECT_EQ(Engine::Instance().frameCount(), frames) << "no frame runs once it is closed";
 }
 
-// The built player in its windowed mode, on the offline mock: the sample module plays its run in
-// the window, frames at the game's rate, and the player ends when the game quits.
+// The built player in its windowed mode, on the offline mock, its output in a file.
+class PlayerProcess {
+public:
+    explicit PlayerProcess(const fs::path& scratch) : _log(scratch / "player.log"), _persistent(scratch / "persistent") {}
+    // Everything is made before the fork: the child of a process with threads only redirects and
+    // executes.
+    void Start() {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            std::string_view v(*e);
+            if (v.rfind("QVN_RESOURCE_", 0) != 0) env.emplace_back(v);
+        }
+        env.emplace_back("QVN_RESOURCE_SETTINGS_FILE=/nonexistent");
+        std::vector<std::string> args{"qvn_player", "--window", "393x852", "--max-seconds", "120", "--assets",
+                                      QVN_PLAYER_ASSETS, "--persistent-data", _persistent.string()};
+        std::vector<char*> envp, argv;
+        for (auto& e : env) envp.push_back(e.data());
+        for (auto& a : args) argv.push_back(a.data());
+        envp.push_back(nullptr);
+        argv.push_back(nullptr);
+        int out = open(_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (out < 0) return;
+        _pid = fork();
+        if (_pid == 0) {
+            if (dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);
+            execve(QVN_PLAYER_EXE, argv.data(), envp.data());
+            _exit(127);
+        }
+        close(out);
+    }
+    // The exit code, or -1 when it did not exit.
+    int Wait() {
+        int status = 0;
+        if (_pid <= 0 || waitpid(_pid, &status, 0) != _pid) return -1;
+        _pid = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Output() const {
+        std::ifstream in(_log);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    ~PlayerProcess() {
+        if (_pid <= 0) return;
+        kill(_pid, SIGKILL);
+        Wait();
+    }
+
+private:
+    fs::path _log, _persistent;
+    pid_t _pid = 0;
+};
+
+// The sample module plays its run in the window, frames at the game's rate, and the player ends
+// when the game quits.
 TEST_F(PlayerWindowTest, ThePlayerPlaysARunInItsWindow) {
     window.reset();  // the player opens its own
-    fs::path log = scratch / "player.log";
-    std::string command = "env -u QVN_RESOURCE_SERVER_URL -u QVN_RESOURCE_SERVER_HOST -u QVN_RESOURCE_ACCESS_TOKEN "
-                          "QVN_RESOURCE_SETTINGS_FILE=/nonexistent '" QVN_PLAYER_EXE "' --window 393x852 "
-                          "--max-seconds 120 --assets '" QVN_PLAYER_ASSETS "' --persistent-data '" +
-                          (scratch / "persistent").string() + "' > '" + log.string() + "' 2>&1";
-    int status = std::system(command.c_str());
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    ASSERT_TRUE(WIFEXITED(status)) << text.str();
-    EXPECT_EQ(WEXITSTATUS(status), 0) << text.str();
-    EXPECT_NE(text.str().find("[HotMain] Run finished"), std::string::npos) << text.str();
-    EXPECT_EQ(text.str().find("no window"), std::string::npos) << text.str();
+    PlayerProcess player(scratch);
+    player.Start();
+    EXPECT_EQ(player.Wait(), 0) << player.Output();
+    EXPECT_NE(player.Output().find("[HotMain] Run finished"), std::string::npos) << player.Output();
+}
+
+TEST_F(PlayerWindowTest, ClosingThePlayersWindowEndsItsRun) {
+    window.reset();
+    PlayerProcess player(scratch);
+    ASSERT_TRUE(QvnTest::WaitForWindow("qvn_player", [&] { player.Start(); }, 60000)) << player.Output();
+    ASSERT_TRUE(QvnTest::AskToClose("qvn_player"));
+    EXPECT_EQ(player.Wait(), 0) << player.Output();
+    // Paced at the frame rate the run takes seconds; the window closed long before it could end.
+    EXPECT_EQ(player.Output().find("[HotMain] Run finished"), std::string::npos) << player.Output();
+    EXPECT_NE(player.Output().find("Main.OnDestroy called"), std::string::npos) << player.Output();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <poll.h>
+
 #include <vector>
 
 namespace QvnTest {
@@ -81,6 +83,28 @@ bool PressInWindow(const std::string& name, int x, int y, unsigned int button, i
 }
 
 }  // namespace
+
+bool WaitForWindow(const std::string& name, const std::function<void()>& start, int giveUpMs) {
+    Connection c;
+    if (!c.x) return false;
+    // Watching before the start, so that the window's mapping cannot be missed.
+    XSelectInput(c.x, DefaultRootWindow(c.x), SubstructureNotifyMask);
+    XSync(c.x, False);
+    start();
+    pollfd fd{ConnectionNumber(c.x), POLLIN, 0};
+    while (true) {
+        while (XPending(c.x)) {
+            XEvent e;
+            XNextEvent(c.x, &e);
+            if (e.type != MapNotify) continue;
+            char* title = nullptr;
+            bool named = XFetchName(c.x, e.xmap.window, &title) && title && name == title;
+            if (title) XFree(title);
+            if (named) return true;
+        }
+        if (poll(&fd, 1, giveUpMs) <= 0) return false;
+    }
+}
 
 bool ClickInWindow(const std::string& name, int x, int y) { return PressInWindow(name, x, y, 1, 1); }
 

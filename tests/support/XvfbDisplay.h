@@ -3,6 +3,7 @@
 // display number (Xvfb picks it and tells it through -displayfd), made this process's DISPLAY.
 // Without Xvfb the tests are skipped, with the reason printed; under CI (the CI variable set)
 // they fail instead, since there they must run.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -11,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -43,17 +45,20 @@ public:
             return nullptr;
         }
         int fds[2];
-        if (pipe(fds) != 0) {
+        // Closed on exec, so that no other child keeps the pipe open; Xvfb's end is kept for it.
+        if (pipe2(fds, O_CLOEXEC) != 0) {
             why = "no pipe";
             return nullptr;
         }
+        // Made before the fork: the child of a process with threads only executes.
+        std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+                              "tcp", "-noreset", "+extension", "GLX", nullptr};
         pid_t pid = fork();
         if (pid == 0) {
             prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test killed midway takes its display along
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                  "-noreset", "+extension", "GLX", static_cast<char*>(nullptr));
+            if (fcntl(fds[1], F_SETFD, 0) != 0) _exit(127);
+            execv(xvfb.c_str(), const_cast<char* const*>(argv));
             _exit(127);
         }
         close(fds[1]);
@@ -106,6 +111,9 @@ inline XvfbDisplay* SharedDisplay(std::string& why) {
 // Asks every top-level window of this title to close, as a window manager does when the user
 // clicks its close button; false when there is none.
 bool AskToClose(const std::string& title);
+// Runs start and waits until a top-level window of this title is shown; false when none is within
+// giveUpMs (a guard against a hang, not a measure).
+bool WaitForWindow(const std::string& title, const std::function<void()>& start, int giveUpMs);
 // Moves the pointer to x, y in the only top-level window of this title and clicks there.
 bool ClickInWindow(const std::string& title, int x, int y);
 // Turns the wheel there: positive notches up (towards the start), negative down.

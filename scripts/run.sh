@@ -4,6 +4,7 @@
 #   scripts/run.sh            frames back to back (headless)
 #   scripts/run.sh --paced    frames at the game's target frame rate
 #   scripts/run.sh --verbose  every console line on the terminal, not only the run's own
+#   scripts/run.sh --window 393x852   frames drawn in a window of that size (needs a display)
 # The terminal shows the module's lines, warnings and errors; every console line goes to a log
 # file under build/dev/logs/, whose path is printed at the end. Other arguments go to the player
 # (see build/dev/src/player/qvn_player --help). The player runs in the checkout's top folder, so
@@ -16,6 +17,7 @@ args=()
 headless=1
 for a in "$@"; do
   if [ "$a" = "--paced" ]; then headless=0; else args+=("$a"); fi
+  if [ "$a" = "--window" ]; then headless=0; fi
 done
 if [ "$headless" = 1 ]; then args=(--headless "${args[@]}"); fi
 mkdir -p build/dev/logs

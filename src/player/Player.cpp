@@ -132,9 +132,12 @@ bool StartJava(const PlayerOptions& options) {
 }  // namespace
 
 std::string Usage() {
-    return "usage: qvn_player [--headless] [--assets DIR] [--persistent-data DIR] [--max-seconds N]\n"
-           "                  [--log-file FILE] [--verbose] [--java-class-path CP]\n"
+    return "usage: qvn_player [--headless | --window WxH] [--assets DIR] [--persistent-data DIR] [--max-seconds N]
+"
+           "                  [--log-file FILE] [--verbose] [--java-class-path CP]
+"
            "  --headless            run frames back to back instead of at the target frame rate\n"
+           "  --window WxH          draw the frames in a window of W by H pixels; closing it ends the run\n"
            "  --assets DIR          the asset root (StreamingAssets/ and Resources/)\n"
            "  --persistent-data DIR stored settings and side-loaded resources (default DIR/PersistentData)\n"
            "  --max-seconds N       give up after N seconds of wall-clock time with exit code 124;\n"
@@ -162,6 +165,14 @@ std::optional<PlayerOptions> ParseArguments(const std::vector<std::string>& args
         };
         if (a == "--headless") {
             options.headless = true;
+        } else if (a == "--window") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            options.window = ParseWindowSize(*v);
+            if (!options.window) {
+                error = "--window takes WIDTHxHEIGHT in pixels, not " + *v;
+                return std::nullopt;
+            }
         } else if (a == "--assets") {
             auto v = value();
             if (!v) return std::nullopt;
@@ -196,6 +207,10 @@ std::optional<PlayerOptions> ParseArguments(const std::vector<std::string>& args
             return std::nullopt;
         }
     }
+    if (options.headless && options.window) {
+        error = "--headless and --window exclude each other";
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -225,6 +240,15 @@ int RunPlayer(const PlayerOptions& options) {
 
     auto& engine = Platform::Engine::Engine::Instance();
     engine.Reset();  // this thread is the main thread
+    std::unique_ptr<PlayerWindow> window;
+    if (options.window) {
+        std::string error;
+        window = PlayerWindow::Open(*options.window, error);
+        if (!window) {
+            Platform::Console::LogError("qvn_player: no window: " + error);
+            return kUsageError;
+        }
+    }
     Application::SetPaths(root.string(), persistent.string(), (root / "StreamingAssets").string());
     Platform::Engine::Resources::SetAssetFolder((root / "Resources").string());
     if (!StartJava(options)) return kUsageError;
@@ -249,11 +273,18 @@ int RunPlayer(const PlayerOptions& options) {
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     auto nextFrame = started;
+    bool closed = false;
     while (!Application::QuitRequested()) {
-        engine.Tick();
+        if (!window) {
+            engine.Tick();
+        } else if (!window->Frame(engine)) {
+            closed = true;
+            break;
+        }
         if (frameTimers) frameTimers->Advance(frameMs());
         if (Application::QuitRequested()) break;
-        if (engine.NothingLeftToRun()) {
+        // A window stays open for the testers' tools until it is closed.
+        if (!window && engine.NothingLeftToRun()) {
             auto reason = lastError.Text();
             engine.Reset();  // its lines come first: the reason is the run's last line
             Platform::Console::LogError(
@@ -275,7 +306,7 @@ int RunPlayer(const PlayerOptions& options) {
         if (nextFrame < now) nextFrame = now;  // a slow frame does not make the next ones rush
         std::this_thread::sleep_until(nextFrame);
     }
-    int code = *Application::QuitRequested();
+    int code = closed ? 0 : *Application::QuitRequested();
     engine.Reset();  // the scene ends: every component is destroyed
     return code;
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "player/PlayerWindow.h"
+
 namespace QvnPlayer {
 
 struct PlayerOptions {
@@ -18,6 +20,8 @@ struct PlayerOptions {
     std::optional<std::string> persistentDataPath;
     // Runs frames back to back instead of at the target frame rate.
     bool headless = false;
+    // Draws every frame in a window of this size, paced at the target frame rate.
+    std::optional<WindowSize> window;
     // Gives up after this much wall-clock time (0: never), with kGaveUp.
     double maxSeconds = 0;
     // Every console line goes to this file; the terminal then shows only the run's own lines (the

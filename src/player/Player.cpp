@@ -132,10 +132,8 @@ bool StartJava(const PlayerOptions& options) {
 }  // namespace
 
 std::string Usage() {
-    return "usage: qvn_player [--headless | --window WxH] [--assets DIR] [--persistent-data DIR] [--max-seconds N]
-"
-           "                  [--log-file FILE] [--verbose] [--java-class-path CP]
-"
+    return "usage: qvn_player [--headless | --window WxH] [--assets DIR] [--persistent-data DIR] [--max-seconds N]\n"
+           "                  [--log-file FILE] [--verbose] [--java-class-path CP]\n"
            "  --headless            run frames back to back instead of at the target frame rate\n"
            "  --window WxH          draw the frames in a window of W by H pixels; closing it ends the run\n"
            "  --assets DIR          the asset root (StreamingAssets/ and Resources/)\n"

@@ -109,7 +109,9 @@ TEST(ResourceConvert, converts_topic_items_and_logs_what_it_drops) {
         data.WordPack = c.wordPack;
         auto tree = ResourceConvert::ConvertToTopicResource(data);
         ASSERT_EQ(tree.has_value(), c.tree);
-        if (tree) EXPECT_EQ(tree->WordPack ? Write(*tree->WordPack) : "null", c.pack.value_or("null"));
+        if (tree) {
+            EXPECT_EQ(tree->WordPack ? Write(*tree->WordPack) : "null", c.pack.value_or("null"));
+        }
         EXPECT_EQ(Logged(console), c.lines);
     }
 }
@@ -125,6 +127,25 @@ TEST(ResourceConvert, a_server_item_converts_to_its_whole_tree) {
     EXPECT_EQ(tree->Resource->Means->at(0).Id, 5000000001);
     EXPECT_EQ(tree->WordPack->Word->Word, "lantern");
     EXPECT_EQ(tree->WordPack->ExamTags, std::vector<int32_t>{4});
+}
+
+TEST(ResourceConvert, null_list_elements_in_the_content_keep_the_tree) {
+    TopicResourceData data;
+    data.TopicId = 12;
+    data.Content = R"({"topicId":12,"modes":[null,{"mode":5}],"resource":{"synonyms":["lamp",null],)"
+                   R"("examSearch":{"meanExamMap":{"123":null}}}})";
+    data.WordPack = R"({"synonyms":[null],"sentences":[null,{"id":3}]})";
+    Platform::CapturingConsole console;
+    auto tree = ResourceConvert::ConvertToTopicResource(data);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(Write(tree->Modes), R"([{"mode":5,"meanIds":[],"senIds":[],"explainIds":[],"aiPhraseIds":[]}])");
+    EXPECT_EQ(Write(tree->Resource->Synonyms), R"(["lamp",null])");
+    EXPECT_EQ(Write(tree->Resource->ExamSearch->MeanExamMap), "{}");
+    EXPECT_EQ(Write(tree->WordPack->Synonyms), "[null]");
+    ASSERT_EQ(tree->WordPack->Sentences->size(), 1u);
+    EXPECT_EQ(tree->WordPack->Sentences->at(0).Id, 3);
+    EXPECT_EQ(Logged(console), std::vector<std::string>{
+                                   "D [UBridge] [ResourceConvert] Successfully set WordPack for topicId=12"});
 }
 
 TEST(ResourceConvert, an_absent_word_root_reply_converts_to_nothing_silently) {

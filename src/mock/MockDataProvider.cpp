@@ -230,9 +230,16 @@ Task<MockDataProvider::TopicResourceMap> MockDataProvider::FetchTopicResourceFro
             co_return result;
         }
         D("[MockDataProvider] API Response: " + reply.Body);
-        auto envelope = ReadEnvelope<std::vector<TopicResourceData>>(reply.Body);
+        // Items may be null: the list keeps them, so that a null item fails here, after the
+        // items before it were taken, instead of vanishing.
+        auto envelope = ReadEnvelope<std::vector<std::optional<TopicResourceData>>>(reply.Body);
         if (envelope && envelope->Code == envelope->SuccessCode && envelope->Data) {
-            for (auto& item : *envelope->Data) {
+            for (size_t i = 0; i < envelope->Data->size(); ++i) {
+                auto& entry = (*envelope->Data)[i];
+                if (!entry) {
+                    throw Platform::Json::JsonException(".data[" + std::to_string(i) + "]", "expected an object, got null");
+                }
+                auto& item = *entry;
                 if (item.BookId != bookId || !item.Content || item.Content->empty()) continue;
                 result.Set(item.TopicId, std::move(item));
             }

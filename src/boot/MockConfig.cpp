@@ -40,7 +40,7 @@ std::optional<ExternalMockConfig> MockConfig::GetExternalMockConfig() const {
     config.RoadMap = entry->RoadMap;
     config.BatchSize = entry->BatchSize;
 
-    std::map<std::string, std::string> ab;
+    Platform::OrderedMap<std::string, std::string> ab;
     ab["game_mall"] = Flag(isMall);
     ab["game_no_life"] = Flag(!isRedStrVersion);
     ab["card_spell_question"] = Number(spellTestType);

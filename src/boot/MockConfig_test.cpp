@@ -11,7 +11,7 @@ namespace Core::Config {
 namespace {
 
 using Platform::Engine::Resources;
-using StringMap = std::map<std::string, std::string>;
+using StringMap = Platform::OrderedMap<std::string, std::string>;
 
 MockConfig Read(const std::string& json) { return Platform::Json::Read<MockConfig>(json); }
 

@@ -129,6 +129,25 @@ TEST(ResourceConvert, a_server_item_converts_to_its_whole_tree) {
     EXPECT_EQ(tree->WordPack->ExamTags, std::vector<int32_t>{4});
 }
 
+TEST(ResourceConvert, null_list_elements_in_the_content_keep_the_tree) {
+    TopicResourceData data;
+    data.TopicId = 12;
+    data.Content = R"({"topicId":12,"modes":[null,{"mode":5}],"resource":{"synonyms":["lamp",null],)"
+                   R"("examSearch":{"meanExamMap":{"123":null}}}})";
+    data.WordPack = R"({"synonyms":[null],"sentences":[null,{"id":3}]})";
+    Platform::CapturingConsole console;
+    auto tree = ResourceConvert::ConvertToTopicResource(data);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(Write(tree->Modes), R"([{"mode":5,"meanIds":[],"senIds":[],"explainIds":[],"aiPhraseIds":[]}])");
+    EXPECT_EQ(Write(tree->Resource->Synonyms), R"(["lamp",null])");
+    EXPECT_EQ(Write(tree->Resource->ExamSearch->MeanExamMap), "{}");
+    EXPECT_EQ(Write(tree->WordPack->Synonyms), "[null]");
+    ASSERT_EQ(tree->WordPack->Sentences->size(), 1u);
+    EXPECT_EQ(tree->WordPack->Sentences->at(0).Id, 3);
+    EXPECT_EQ(Logged(console), std::vector<std::string>{
+                                   "D [UBridge] [ResourceConvert] Successfully set WordPack for topicId=12"});
+}
+
 TEST(ResourceConvert, an_absent_word_root_reply_converts_to_nothing_silently) {
     Platform::CapturingConsole console;
     EXPECT_FALSE(ResourceConvert::ConvertToWordRootRsp(nullptr));

@@ -13,7 +13,8 @@
 
 namespace Quovina::App::UBridge {
 
-using StringMap = std::map<std::string, std::string>;
+// Kept in insertion order: the maps the host sends are written back and logged in the order received.
+using StringMap = Platform::OrderedMap<std::string, std::string>;
 
 #define QVN_REQ_FIELD(T, key, member) Platform::Json::Field(key, &T::member)
 

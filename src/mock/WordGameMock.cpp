@@ -233,7 +233,7 @@ Task<void> WordGameMock::PreloadResource(OptText, int32_t, std::optional<std::ve
 Task<bool> WordGameMock::CheckResource(OptText, int32_t) { co_return true; }
 
 Task<std::optional<GameAvailability>> WordGameMock::CheckNextLevelAvailability(int32_t) {
-    co_return GameAvailability{std::map<GameType, bool>{
+    co_return GameAvailability{Platform::OrderedMap<GameType, bool>{
         {GameType::NewLearning, true}, {GameType::NewLearnSpelling, true}, {GameType::Review, true}}};
 }
 

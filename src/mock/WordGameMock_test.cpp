@@ -277,6 +277,17 @@ TEST_F(WordGameMockTest, TheAbTestMapIsTheConfiguredOneOrTheDefault) {
     EXPECT_EQ(Lines(LogLevel::Log), (std::vector<std::string>{"[WordGameMock] GetAbTestConfig called",
                                                               "[WordGameMock] Using external config AbTestConfig with 2 entries",
                                                               "[WordGameMock] GetAbTestConfig result: a=1, b=x"}));
+
+    // The boot's map, in the order it was built, not sorted.
+    config.AbTestConfig = StringMap{{"game_mall", "1"}, {"game_no_life", "0"}, {"card_spell_question", "2"},
+                                    {"card_spell_book_ids", "12,34"}, {"game_book_free_mode", "2"},
+                                    {"wiki_tab_exam", "0"}, {"game_deep_pic", "1"}};
+    mock->SetExternalConfig(config);
+    console.Clear();
+    EXPECT_EQ(Now(mock->GetAbTestConfig()), config.AbTestConfig);
+    EXPECT_EQ(Lines(LogLevel::Log).back(),
+              "[WordGameMock] GetAbTestConfig result: game_mall=1, game_no_life=0, card_spell_question=2, "
+              "card_spell_book_ids=12,34, game_book_free_mode=2, wiki_tab_exam=0, game_deep_pic=1");
 }
 
 TEST_F(WordGameMockTest, SyncOperationsLogWhatTheyWereGiven) {
@@ -301,7 +312,7 @@ TEST_F(WordGameMockTest, CannedAnswers) {
     EXPECT_EQ(brief->TopicId, 0);
 
     EXPECT_EQ(Now(mock->CheckNextLevelAvailability(20260101))->Availability,
-              (std::map<GameType, bool>{{GameType::NewLearning, true}, {GameType::NewLearnSpelling, true}, {GameType::Review, true}}));
+              (Platform::OrderedMap<GameType, bool>{{GameType::NewLearning, true}, {GameType::NewLearnSpelling, true}, {GameType::Review, true}}));
     EXPECT_TRUE(Now(mock->CheckResource("g", 1)));
 
     // Both collection answers turn up, each whole.

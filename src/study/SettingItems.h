@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/Exception.h"
+#include "platform/base/OrderedMap.h"
 #include "platform/json/EnumNames.h"
 #include "study/ModeType.h"
 
@@ -20,7 +21,8 @@ namespace Quovina::App::Study {
 
 class StudyManager;
 
-using SettingsMap = std::map<std::string, std::string>;
+// The host's settings map, kept in the order received: it is written back and logged whole.
+using SettingsMap = Platform::OrderedMap<std::string, std::string>;
 
 enum class SettingItemType : int32_t {
     VibrationSettingItem = 0,

@@ -265,11 +265,12 @@ TEST_F(SettingManagerTest, ChangeModeCommitsTheWholeMapThenSwitchesTheRunOver) {
     ASSERT_TRUE(change.IsCompletedSuccessfully()) << Platform::MessageOf(change.Exception());
 
     ASSERT_EQ(host->committedSettings.size(), 1u);
-    const SettingsMap expected = {{"foreign_key", "kept"}, {"game_style", "full"}, {"mode", "2"},
-                                  {"convenientToListen", "True"}, {"learningSpell", "True"}, {"2.videoSpeed", "1"},
+    // Received entries keep their places, the items' new keys follow in item order, "mode" last.
+    const SettingsMap expected = {{"foreign_key", "kept"}, {"game_style", "full"}, {"2.videoSpeed", "1"},
+                                  {"convenientToListen", "True"}, {"learningSpell", "True"},
                                   {"option", "1"}, {"accent", "1"}, {"image", "True"},
                                   {"app_sound_effect", "enable"}, {"app_vibration_enable", "enable"},
-                                  {"streakChallenge", "True"}, {"showPet", "True"}};
+                                  {"streakChallenge", "True"}, {"showPet", "True"}, {"mode", "2"}};
     EXPECT_EQ(host->committedSettings[0], expected);
     EXPECT_EQ(settings.Settings(), expected);
     EXPECT_EQ(settings.CurrentMode(), ModeType::Context);

@@ -20,6 +20,7 @@
 #include "bridge/records/MockConfigRecords.h"
 #include "bridge/records/WordGameRecords.h"
 #include "platform/base/Event.h"
+#include "platform/base/OrderedMap.h"
 #include "platform/tasks/Task.h"
 #include "study/Context.h"
 #include "study/IState.h"
@@ -67,7 +68,7 @@ public:
     // The run's context; null before the first start.
     std::shared_ptr<Study::Context> Context;
     std::shared_ptr<Study::SettingManager> SettingManager;
-    std::map<std::string, std::string> AbTestConfig;
+    Platform::OrderedMap<std::string, std::string> AbTestConfig;
 
     Platform::Event<std::shared_ptr<IState>> StateChanged;
     // The failure and a callback that runs the failed operation again.

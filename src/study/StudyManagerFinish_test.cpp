@@ -340,7 +340,7 @@ TEST_F(FinishTest, TheNextGameIsStartedOrItsFailureOffersARetry) {
 TEST_F(FinishTest, TheNextLevelCheckAsksForTodayAndPassesFailuresOnUnlogged) {
     Ready();
     UBridge::GameAvailability availability;
-    availability.Availability = std::map<GameType, bool>{{GameType::Review, true}};
+    availability.Availability = Platform::OrderedMap<GameType, bool>{{GameType::Review, true}};
     wordGame->availability = availability;
     EXPECT_EQ(manager->CheckNextAvailable().GetResult(), availability);
     EXPECT_EQ(wordGame->calls, std::vector<std::string>{"CheckNextLevelAvailability 20260101"});

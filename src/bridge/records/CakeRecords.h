@@ -28,19 +28,19 @@ struct MeanItem {
 
 // Only the first three lists start empty; the other ten start absent.
 struct Phonics {
-    std::optional<std::vector<std::string>> Chunk = std::vector<std::string>{};
-    std::optional<std::vector<std::string>> ChunkColor = std::vector<std::string>{};
-    std::optional<std::vector<std::string>> ChunkAudio = std::vector<std::string>{};
-    std::optional<std::vector<std::string>> ChunkAudioUK;
-    std::optional<std::vector<std::string>> SpecialChunk;
-    std::optional<std::vector<std::string>> ChunkAccent;
-    std::optional<std::vector<std::string>> ChunkAccentUK;
-    std::optional<std::vector<std::string>> NormalChunk;
-    std::optional<std::vector<std::string>> NormalChunkAudio;
-    std::optional<std::vector<std::string>> NormalChunkAudioUK;
-    std::optional<std::vector<std::string>> NormalChunkAccent;
-    std::optional<std::vector<std::string>> NormalChunkAccentUK;
-    std::optional<std::vector<std::string>> NormalSpecialChunk;
+    std::optional<std::vector<std::optional<std::string>>> Chunk = std::vector<std::optional<std::string>>{};
+    std::optional<std::vector<std::optional<std::string>>> ChunkColor = std::vector<std::optional<std::string>>{};
+    std::optional<std::vector<std::optional<std::string>>> ChunkAudio = std::vector<std::optional<std::string>>{};
+    std::optional<std::vector<std::optional<std::string>>> ChunkAudioUK;
+    std::optional<std::vector<std::optional<std::string>>> SpecialChunk;
+    std::optional<std::vector<std::optional<std::string>>> ChunkAccent;
+    std::optional<std::vector<std::optional<std::string>>> ChunkAccentUK;
+    std::optional<std::vector<std::optional<std::string>>> NormalChunk;
+    std::optional<std::vector<std::optional<std::string>>> NormalChunkAudio;
+    std::optional<std::vector<std::optional<std::string>>> NormalChunkAudioUK;
+    std::optional<std::vector<std::optional<std::string>>> NormalChunkAccent;
+    std::optional<std::vector<std::optional<std::string>>> NormalChunkAccentUK;
+    std::optional<std::vector<std::optional<std::string>>> NormalSpecialChunk;
 
     static constexpr auto JsonFields() {
         using namespace Platform::Json;
@@ -62,8 +62,8 @@ struct Phonics {
 };
 
 struct SelectChunk {
-    std::optional<std::vector<std::string>> Chunk = std::vector<std::string>{};
-    std::optional<std::vector<std::string>> Options = std::vector<std::string>{};
+    std::optional<std::vector<std::optional<std::string>>> Chunk = std::vector<std::optional<std::string>>{};
+    std::optional<std::vector<std::optional<std::string>>> Options = std::vector<std::optional<std::string>>{};
 
     static constexpr auto JsonFields() {
         using namespace Platform::Json;
@@ -76,12 +76,12 @@ struct SelectChunk {
 struct AllInOneCakePack {
     std::optional<std::string> Mean = "";
     std::optional<std::string> MeanAudio = "";
-    std::optional<std::vector<std::string>> Imgs = std::vector<std::string>{};
-    std::optional<std::vector<std::string>> ImgOptions = std::vector<std::string>{};
+    std::optional<std::vector<std::optional<std::string>>> Imgs = std::vector<std::optional<std::string>>{};
+    std::optional<std::vector<std::optional<std::string>>> ImgOptions = std::vector<std::optional<std::string>>{};
     std::optional<std::string> ContrastImg = "";
     std::optional<std::vector<MeanItem>> MeanOptions = std::vector<MeanItem>{};
     std::optional<UBridge::Phonics> Phonics;
-    std::optional<std::vector<std::string>> ChunkOptions;
+    std::optional<std::vector<std::optional<std::string>>> ChunkOptions;
     std::optional<std::string> WordAudio = "";
     std::optional<std::string> WordAudioUK;
     std::optional<UBridge::SelectChunk> SelectChunk;
@@ -106,7 +106,7 @@ struct AllInOneCakePack {
 // The chunk data of a word pack: four fields keyed like those of AllInOneCakePack.
 struct CakeWordBasic {
     std::optional<UBridge::Phonics> Phonics;
-    std::optional<std::vector<std::string>> ChunkOptions;
+    std::optional<std::vector<std::optional<std::string>>> ChunkOptions;
     std::optional<std::string> WordAudio = "";
     std::optional<std::string> WordAudioUK;
 

@@ -60,6 +60,10 @@ private:
             V list;
             size_t index = 0;
             for (auto item : array) {
+                if (item.is_null()) {  // as the reader does for any list of records
+                    ++index;
+                    continue;
+                }
                 D::Within([&] { return D::IndexSegment(index); },
                           [&] { list.push_back(Construct<typename V::value_type>(item)); });
                 ++index;

@@ -57,7 +57,7 @@ struct ExamSearch {
     int32_t ExamId = 0;
     int32_t Recent = 0;
     int32_t Count = 0;
-    std::optional<std::map<int64_t, ExamMeanStat>> MeanExamMap = std::map<int64_t, ExamMeanStat>{};
+    std::optional<Platform::OrderedMap<int64_t, ExamMeanStat>> MeanExamMap = Platform::OrderedMap<int64_t, ExamMeanStat>{};
 
     static constexpr auto JsonFields() {
         using namespace Platform::Json;
@@ -167,7 +167,7 @@ struct ExamQuestionFill {
     std::optional<std::vector<ExamWord>> Content = std::vector<ExamWord>{};
     std::optional<std::string> Trans = "";
     std::optional<std::string> Audio;
-    std::optional<std::vector<std::string>> Answer = std::vector<std::string>{};
+    std::optional<std::vector<std::optional<std::string>>> Answer = std::vector<std::optional<std::string>>{};
 
     static constexpr auto JsonFields() {
         using namespace Platform::Json;

@@ -22,7 +22,7 @@ struct ExternalMockConfig {
     std::optional<std::vector<int32_t>> BuddySkills;
     int32_t ComboNum = 0;
     bool IsErrorOpen = false;
-    std::optional<std::map<std::string, std::string>> AbTestConfig;
+    std::optional<Platform::OrderedMap<std::string, std::string>> AbTestConfig;
 
     static constexpr auto JsonFields() {
         using namespace Platform::Json;

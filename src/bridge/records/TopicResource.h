@@ -2,6 +2,11 @@
 // One word's whole content: the root of the word-content tree and its word core. Texts and lists
 // whose default is "" or an empty list start present and empty; the others start absent (null).
 // Both may be null on the wire; the defaults are what a missing key leaves.
+//
+// Null elements: every list of texts in the tree (here and in the records it includes) keeps one
+// as an absent element, because such lists run index by index beside each other (a cake's
+// chunks, colours and audio); a null in a list of records, or a null map value, is skipped, since
+// the records are found by their ids and a null one carries nothing to show.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -30,9 +35,9 @@ struct Resource {
     std::optional<std::vector<Derivation>> Derivations = std::vector<Derivation>{};
     std::optional<UBridge::TvInfo> TvInfo;
     std::optional<std::vector<Similar>> Similars = std::vector<Similar>{};
-    std::optional<std::vector<std::string>> Synonyms = std::vector<std::string>{};
-    std::optional<std::vector<std::string>> Antonyms = std::vector<std::string>{};
-    std::optional<std::vector<std::string>> EnMeans = std::vector<std::string>{};
+    std::optional<std::vector<std::optional<std::string>>> Synonyms = std::vector<std::optional<std::string>>{};
+    std::optional<std::vector<std::optional<std::string>>> Antonyms = std::vector<std::optional<std::string>>{};
+    std::optional<std::vector<std::optional<std::string>>> EnMeans = std::vector<std::optional<std::string>>{};
     std::optional<std::vector<RandomItem>> Randoms = std::vector<RandomItem>{};
     std::optional<AIData> AiData;
     std::optional<std::vector<AssociatedWordPack>> AssociatedWords = std::vector<AssociatedWordPack>{};

@@ -207,10 +207,11 @@ const ReadCase kReadingCases[] = {
      R"({"count":2})", "0"},
     {"an exam word with hl true", [](std::string_view j) { return Write(Read<ExamWord>(j).Hl); }, R"({"hl":true})",
      "true"},
-    {"mean-exam map keys are decimal longs", [](std::string_view j) { return Write(Read<ExamSearch>(j).MeanExamMap); },
+    {"mean-exam map keys are decimal longs, written back in the order received",
+     [](std::string_view j) { return Write(Read<ExamSearch>(j).MeanExamMap); },
      R"({"meanExamMap":{"456":{"count":1},"123":{"count":2}}})",
-     R"({"123":{"recent":0,"count":2,"topSection":"","topSectionPercent":0,"sentence":null},)"
-     R"("456":{"recent":0,"count":1,"topSection":"","topSectionPercent":0,"sentence":null}})"},
+     R"({"456":{"recent":0,"count":1,"topSection":"","topSectionPercent":0,"sentence":null},)"
+     R"("123":{"recent":0,"count":2,"topSection":"","topSectionPercent":0,"sentence":null}})"},
     {"a mean-exam map key beyond 32 bits", [](std::string_view j) {
          return std::to_string(Read<ExamSearch>(j).MeanExamMap->begin()->first); },
      R"({"meanExamMap":{"5000000001":{}}})", "5000000001"},
@@ -228,6 +229,21 @@ const ReadCase kReadingCases[] = {
          return Write(Read<AiPhrase>(j).AccentUS) + Write(Read<WordInfo>(j).AccentUs);
      },
      R"({"accentUs":"a"})", R"("a""a")"},
+    {"a null text in a list keeps its place as an absent element",
+     [](std::string_view j) { return Write(Read<Resource>(j).Synonyms); }, R"({"synonyms":["lamp",null]})",
+     R"(["lamp",null])"},
+    {"parallel cake lists stay aligned around a null",
+     [](std::string_view j) { auto p = Read<Phonics>(j); return Write(p.Chunk) + Write(p.ChunkAudio); },
+     R"({"chunk":["a",null,"c"],"chunkAudio":["1","2","3"]})", R"(["a",null,"c"]["1","2","3"])"},
+    {"a null record in a list is skipped", [](std::string_view j) { return Write(Read<TopicResource>(j).Modes); },
+     R"({"modes":[null,{"mode":5}]})", R"([{"mode":5,"meanIds":[],"senIds":[],"explainIds":[],"aiPhraseIds":[]}])"},
+    {"a null mean-exam statistic is skipped", [](std::string_view j) { return Write(Read<ExamSearch>(j).MeanExamMap); },
+     R"({"meanExamMap":{"123":null,"456":{"count":1}}})",
+     R"({"456":{"recent":0,"count":1,"topSection":"","topSectionPercent":0,"sentence":null}})"},
+    {"a null key of a skipped statistic is still checked", Echo<ExamSearch>, R"({"meanExamMap":{"x":null}})",
+     "!$.meanExamMap.x"},
+    {"a null in a list of ids fails", Echo<TopicResource>, R"({"modes":[{"meanIds":[1,null]}]})",
+     "!$.modes[0].meanIds[1]"},
     {"a topic-resource item without a pack has it absent", Echo<TopicResourceData>,
      R"({"bookId":1,"topicId":2,"content":"{}"})", R"({"bookId":1,"topicId":2,"content":"{}","wordPack":null})"},
 };

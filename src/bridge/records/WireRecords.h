@@ -105,7 +105,7 @@ struct GetWordCollectionStatusRsp {
 
 // GameAvailability with text keys: "Review" and "3" stay two different keys.
 struct CheckNextLevelRsp {
-    std::optional<std::map<std::string, bool>> Availability;
+    std::optional<Platform::OrderedMap<std::string, bool>> Availability;
 
     static constexpr auto JsonFields() {
         using namespace Platform::Json;

@@ -69,7 +69,7 @@ struct WordInfo {
     std::optional<std::string> AudioUs;
     std::optional<std::string> AudioUk;
     int32_t WordType = 0;
-    std::optional<std::vector<std::string>> Spellings = std::vector<std::string>{};
+    std::optional<std::vector<std::optional<std::string>>> Spellings = std::vector<std::optional<std::string>>{};
 
     static constexpr auto JsonFields() {
         using namespace Platform::Json;

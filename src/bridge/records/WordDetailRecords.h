@@ -153,9 +153,9 @@ struct WordPackModel {
     std::optional<std::vector<Derivation>> Derivations = std::vector<Derivation>{};
     std::optional<UBridge::TvInfo> TvInfo;
     std::optional<std::vector<Similar>> Similars = std::vector<Similar>{};
-    std::optional<std::vector<std::string>> Synonyms = std::vector<std::string>{};
-    std::optional<std::vector<std::string>> Antonyms = std::vector<std::string>{};
-    std::optional<std::vector<std::string>> EnMeans = std::vector<std::string>{};
+    std::optional<std::vector<std::optional<std::string>>> Synonyms = std::vector<std::optional<std::string>>{};
+    std::optional<std::vector<std::optional<std::string>>> Antonyms = std::vector<std::optional<std::string>>{};
+    std::optional<std::vector<std::optional<std::string>>> EnMeans = std::vector<std::optional<std::string>>{};
     std::optional<std::vector<int32_t>> ExamTags = std::vector<int32_t>{};
     std::optional<UBridge::WordRoot> WordRoot;
     std::optional<CakeWordBasic> Chunk;

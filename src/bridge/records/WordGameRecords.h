@@ -325,7 +325,7 @@ struct LearningBehavior {
 
 struct GameAvailability {
     // Keys are read from a game type's name or a decimal integer, written as the integer.
-    std::optional<std::map<GameType, bool>> Availability;
+    std::optional<Platform::OrderedMap<GameType, bool>> Availability;
 
     static constexpr auto JsonFields() {
         using namespace Platform::Json;

@@ -143,7 +143,9 @@ const Case kReadingCases[] = {
     {"availability key by number", Echo<GameAvailability>, R"({"availability":{"3":true}})",
      R"({"availability":{"3":true}})"},
     {"availability key of a number that names no type", Echo<GameAvailability>,
-     R"({"availability":{"7":false,"NewLearning":true}})", R"({"availability":{"1":true,"7":false}})"},
+     R"({"availability":{"7":false,"NewLearning":true}})", R"({"availability":{"7":false,"1":true}})"},
+    {"a null availability flag fails", Echo<GameAvailability>, R"({"availability":{"3":null}})",
+     "!$.availability.3"},
     {"availability key naming no type fails", Echo<GameAvailability>, R"({"availability":{"Spelling":true}})",
      "!$.availability.Spelling"},
     {"qvnId beyond 32 bits keeps every digit",
@@ -162,7 +164,9 @@ const Case kReadingCases[] = {
     {"a reward's keys follow the reading rules", EchoConstructed<RewardModel>,
      R"({"COUNT":2,"other":[1],"RewardType":"JournalBadge"})", R"({"rewardType":100,"count":2,"extra":null})"},
     {"a reward with a null count fails", EchoConstructed<RewardModel>, R"({"count":null})", "!$.count"},
-    {"a reward list refuses a null reward", Echo<SubmitGameRsp>, R"({"starAward":[null]})", "!$.starAward[0]"},
+    {"a null reward in a reward list is skipped",
+     [](std::string_view j) { return Write(Read<SubmitGameRsp>(j).StarAward); },
+     R"({"starAward":[null,{"rewardType":1,"count":5},null]})", R"([{"rewardType":1,"count":5,"extra":null}])"},
     {"a reward list refuses a list", Echo<MilestoneReward>, R"({"rewards":{}})", "!$.rewards"},
     {"a nested reward failure names its path", Echo<ComboInfo>,
      R"({"milestoneReward":{"rewards":[{"count":1},{"count":"x"}]}})", "!$.milestoneReward.rewards[1].count"},
@@ -178,8 +182,8 @@ const Case kReadingCases[] = {
     {"a fractional book id is kept as its shortest text", Echo<UserBookModelRsp>, R"({"userBookId":1.5})",
      R"({"userBookId":"1.5","name":null,"wordCount":0,"cover":null})"},
     {"a flag is no book id", Echo<UserBookModelRsp>, R"({"userBookId":true})", "!$.userBookId"},
-    {"text keys stay as they are", Echo<CheckNextLevelRsp>, R"({"availability":{"Review":true,"3":false}})",
-     R"({"availability":{"3":false,"Review":true}})"},
+    {"text keys stay as they are, in the order received", Echo<CheckNextLevelRsp>,
+     R"({"availability":{"Review":true,"3":false}})", R"({"availability":{"Review":true,"3":false}})"},
 };
 
 TEST(WordGameRecords, reading_follows_the_record_rules) {

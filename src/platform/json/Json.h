@@ -9,10 +9,13 @@
 // member's width are refused; a floating-point member accepts integers. An enumeration reads an
 // integer (kept as it is, even one that names no member) or a member's name. Map keys are read
 // from text: as they are, as decimal integers, or as an enumeration's member name or decimal
-// number. Every refusal is a JsonException naming the key path.
+// number. A null element of a list, or a null map value, is kept as an absent element when the
+// element type is optional; when it is a text, record, list or map that cannot be absent, the
+// element (the map entry) is skipped; for a number, flag or enumeration it is refused. Every
+// refusal is a JsonException naming the key path.
 //
 // Writing: compact, keys in declaration order, absent values as null, enumerations as integers,
-// maps as objects in the map's order.
+// maps as objects in the map's order (insertion order for an OrderedMap).
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -28,6 +31,7 @@
 
 #include <simdjson.h>
 
+#include "platform/base/OrderedMap.h"
 #include "platform/json/Boxed.h"
 #include "platform/json/EnumNames.h"
 #include "platform/json/Field.h"
@@ -83,6 +87,14 @@ template <class T> struct IsVector : std::false_type {};
 template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
 template <class T> struct IsMap : std::false_type {};
 template <class K, class V, class C, class A> struct IsMap<std::map<K, V, C, A>> : std::true_type {};
+template <class K, class V, class H> struct IsMap<OrderedMap<K, V, H>> : std::true_type {};
+
+// Element types whose null element is skipped rather than refused: those that JSON may send as
+// null but that cannot hold an absent value.
+template <class T>
+constexpr bool SkipsNullElement() {
+    return std::is_same_v<T, std::string> || Record<T> || IsVector<T>::value || IsMap<T>::value;
+}
 
 template <class I>
 constexpr std::string_view IntegerName() {
@@ -260,6 +272,12 @@ void ReadValue(simdjson::dom::element e, T& out) {
         out.clear();
         size_t index = 0;
         for (auto item : array) {
+            if constexpr (SkipsNullElement<typename T::value_type>()) {
+                if (item.is_null()) {
+                    ++index;
+                    continue;
+                }
+            }
             typename T::value_type v{};
             Within([&] { return IndexSegment(index); }, [&] { ReadValue(item, v); });
             out.push_back(std::move(v));
@@ -272,6 +290,9 @@ void ReadValue(simdjson::dom::element e, T& out) {
         for (auto [key, value] : object) {
             Within([&] { return KeySegment(key); }, [&] {
                 auto k = ReadMapKey<typename T::key_type>(key);
+                if constexpr (SkipsNullElement<typename T::mapped_type>()) {
+                    if (value.is_null()) return;
+                }
                 typename T::mapped_type v{};
                 ReadValue(value, v);
                 out.insert_or_assign(std::move(k), std::move(v));

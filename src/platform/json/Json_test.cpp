@@ -306,6 +306,52 @@ TEST(JsonRead, ReadsScalarsAndContainersAtTheRoot) {
     EXPECT_THROW(Read<std::vector<int32_t>>("[1,null]"), JsonException);
 }
 
+// Written back, so that a kept hole shows as null and a skipped one not at all.
+template <class T>
+std::string Reread(std::string_view json) {
+    try {
+        return Write(Read<T>(json));
+    } catch (const JsonException& e) {
+        return e.what();
+    }
+}
+
+TEST(JsonRead, NullElementsAreKeptSkippedOrRefusedByTheElementType) {
+    struct Case {
+        const char* what;
+        std::string (*run)(std::string_view);
+        const char* json;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {"optional texts keep the hole", Reread<std::vector<std::optional<std::string>>>, R"(["a",null])",
+         R"(["a",null])"},
+        {"texts skip it", Reread<std::vector<std::string>>, R"([null,"a",null])", R"(["a"])"},
+        {"records skip it", Reread<std::vector<Inner>>, R"([{"id":1},null,{"id":2}])",
+         R"([{"id":1,"name":null},{"id":2,"name":null}])"},
+        {"lists skip it", Reread<std::vector<std::vector<int32_t>>>, R"([[1],null])", "[[1]]"},
+        {"paths after a skipped hole keep the element's index", Reread<std::vector<Inner>>,
+         R"([null,{"id":"x"}])", "$[1].id: expected an integer, got string"},
+        {"text map values skip the entry", Reread<Platform::OrderedMap<std::string, std::string>>,
+         R"({"b":"1","a":null,"c":"3"})", R"({"b":"1","c":"3"})"},
+        {"record map values skip the entry", Reread<std::map<int64_t, Inner>>, R"({"7":null,"8":{}})",
+         R"({"8":{"id":0,"name":null}})"},
+        {"a skipped entry's key is still read", Reread<std::map<int64_t, Inner>>, R"({"x":null})",
+         "$.x: key 'x' is not a decimal int64"},
+        {"numbers refuse it", Reread<std::vector<int64_t>>, "[1,null]", "$[1]: expected an integer, got null"},
+        {"floats refuse it", Reread<std::vector<double>>, "[null]", "$[0]: expected a number, got null"},
+        {"flags refuse it", Reread<std::vector<bool>>, "[true,null]", "$[1]: expected a flag, got null"},
+        {"enumerations refuse it", Reread<std::vector<GameType>>, "[null]",
+         "$[0]: expected an integer or a member name, got null"},
+        {"flag map values refuse it", Reread<Platform::OrderedMap<std::string, bool>>, R"({"a":null})",
+         "$.a: expected a flag, got null"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.run(c.json), c.expected);
+    }
+}
+
 struct Base {
     int32_t A = 0;
     static constexpr auto JsonFields() { return std::make_tuple(Field("a", &Base::A)); }

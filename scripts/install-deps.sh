@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libsimdjson-dev libcurl4-openssl-dev libarchive-dev libssl-dev
-          googletest libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev openssl ca-certificates)
+          googletest libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev openssl ca-certificates
+          rapidjson-dev nlohmann-json3-dev)  # the last two: comparison points in bench/ only
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

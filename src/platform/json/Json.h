@@ -164,8 +164,9 @@ using FieldReader = void (*)(simdjson::dom::element, T&);
 template <class Field, class T>
 void ReadField(const Field& f, simdjson::dom::element e, T& out);
 
+// Flattened: the field's whole reading, simdjson's accessors included, is compiled into it.
 template <class T, size_t I>
-void ReadFieldAt(simdjson::dom::element e, T& out) {
+[[gnu::flatten]] void ReadFieldAt(simdjson::dom::element e, T& out) {
     static constexpr auto fields = T::JsonFields();
     ReadField(std::get<I>(fields), e, out);
 }

@@ -130,8 +130,6 @@ constexpr bool DistinctKeys(const std::array<std::string_view, N>& keys) {
     return true;
 }
 
-// FindKey, trying first the key expected next: objects mostly list their keys in declaration
-// order. With distinct keys an exact match there is the exact match FindKey would find.
 QVN_JSON_INLINE bool SameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     const char* p = a.data();
@@ -149,6 +147,8 @@ QVN_JSON_INLINE bool SameText(std::string_view a, std::string_view b) {
     return true;
 }
 
+// FindKey, trying first the key expected next: objects mostly list their keys in declaration
+// order. With distinct keys an exact match there is the exact match FindKey would find.
 template <size_t N>
 QVN_JSON_INLINE size_t MatchKey(const std::array<std::string_view, N>& keys, std::string_view key, size_t expected) {
     if (expected < N && SameText(keys[expected], key)) return expected;

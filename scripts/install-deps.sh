@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libsimdjson-dev libcurl4-openssl-dev libarchive-dev libssl-dev libicu-dev
           googletest libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev openssl ca-certificates
           default-jdk-headless
-          libimgui-dev libglfw3-dev libgl-dev libgl1-mesa-dri libx11-dev libxtst-dev xvfb fonts-dejavu-core fonts-droid-fallback)
+          libimgui-dev libglfw3-dev libgl-dev libgl1-mesa-dri libx11-dev libxtst-dev xvfb fonts-dejavu-core fonts-droid-fallback
+          rapidjson-dev nlohmann-json3-dev)  # the last two: comparison points in bench/ only
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -17,6 +17,7 @@
 // Writing: compact, keys in declaration order, absent values as null, enumerations as integers,
 // maps as objects in the map's order (insertion order for an OrderedMap).
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -38,6 +39,9 @@
 #include "platform/json/JsonException.h"
 #include "platform/json/Value.h"
 #include "platform/json/Writer.h"
+
+// Hot reading and writing code, inlined into whichever unit instantiates it.
+#define QVN_JSON_INLINE [[gnu::always_inline]] inline
 
 namespace Platform::Json {
 
@@ -116,18 +120,68 @@ constexpr auto KeysOf(const Tuple& fields) {
     return keys;
 }
 
-template <class Tuple, class F>
-void VisitAt(const Tuple& fields, size_t index, F&& f) {
-    [&]<size_t... I>(std::index_sequence<I...>) {
-        (void)((index == I ? (f(std::get<I>(fields)), true) : false) || ...);
-    }(std::make_index_sequence<std::tuple_size_v<Tuple>>{});
+template <size_t N>
+constexpr bool DistinctKeys(const std::array<std::string_view, N>& keys) {
+    for (size_t i = 0; i < N; ++i) {
+        for (size_t j = i + 1; j < N; ++j) {
+            if (keys[i] == keys[j]) return false;
+        }
+    }
+    return true;
+}
+
+QVN_JSON_INLINE bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    size_t n = a.size();
+    for (; n >= 8; n -= 8, p += 8, q += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, p, 8);
+        std::memcpy(&y, q, 8);
+        if (x != y) return false;
+    }
+    for (; n > 0; --n) {
+        if (*p++ != *q++) return false;
+    }
+    return true;
+}
+
+// FindKey, trying first the key expected next: objects mostly list their keys in declaration
+// order. With distinct keys an exact match there is the exact match FindKey would find.
+template <size_t N>
+QVN_JSON_INLINE size_t MatchKey(const std::array<std::string_view, N>& keys, std::string_view key, size_t expected) {
+    if (expected < N && SameText(keys[expected], key)) return expected;
+    return FindKey(keys, key);
 }
 
 template <class T> void ReadValue(simdjson::dom::element e, T& out);
 template <class T> void ReadFields(simdjson::dom::element e, T& out);
 
+template <class T>
+using FieldReader = void (*)(simdjson::dom::element, T&);
+
+template <class Field, class T>
+void ReadField(const Field& f, simdjson::dom::element e, T& out);
+
+// Flattened: the field's whole reading, simdjson's accessors included, is compiled into it.
+template <class T, size_t I>
+[[gnu::flatten]] void ReadFieldAt(simdjson::dom::element e, T& out) {
+    static constexpr auto fields = T::JsonFields();
+    ReadField(std::get<I>(fields), e, out);
+}
+
+// One reading function per field, indexed like the keys.
+template <class T>
+constexpr auto FieldReaders() {
+    using Fields = decltype(T::JsonFields());
+    return []<size_t... I>(std::index_sequence<I...>) {
+        return std::array<FieldReader<T>, sizeof...(I)>{&ReadFieldAt<T, I>...};
+    }(std::make_index_sequence<std::tuple_size_v<Fields>>{});
+}
+
 template <class I>
-void ReadInteger(simdjson::dom::element e, I& out) {
+QVN_JSON_INLINE void ReadInteger(simdjson::dom::element e, I& out) {
     using simdjson::dom::element_type;
     switch (e.type()) {
         case element_type::INT64: {
@@ -147,7 +201,7 @@ void ReadInteger(simdjson::dom::element e, I& out) {
 }
 
 template <class F>
-void ReadFloating(simdjson::dom::element e, F& out) {
+QVN_JSON_INLINE void ReadFloating(simdjson::dom::element e, F& out) {
     using simdjson::dom::element_type;
     switch (e.type()) {
         case element_type::INT64: out = static_cast<F>(e.get_int64().value_unsafe()); return;
@@ -221,15 +275,31 @@ template <class T>
 void ReadFields(simdjson::dom::element e, T& out) {
     simdjson::dom::object object;
     if (e.get(object) != simdjson::SUCCESS) ThrowWrongKind("an object", e);
-    static constexpr auto fields = T::JsonFields();
-    static constexpr auto keys = KeysOf(fields);
+    static constexpr auto keys = KeysOf(T::JsonFields());
+    static_assert(DistinctKeys(keys), "a record declares a key twice");
+    static constexpr auto readers = FieldReaders<T>();
+    size_t expected = 0;
     for (auto [key, value] : object) {
-        size_t index = FindKey(keys, key);
+        size_t index = MatchKey(keys, key, expected);
         if (index == keys.size()) continue;
-        VisitAt(fields, index, [&](const auto& f) {
-            Within([&] { return KeySegment(key); }, [&] { ReadField(f, value, out); });
-        });
+        expected = index + 1;
+        try {
+            readers[index](value, out);
+        } catch (const JsonException& failure) {
+            throw failure.WithPrefix(KeySegment(key));
+        }
     }
+}
+
+QVN_JSON_INLINE std::string_view StringOf(simdjson::dom::element e) {
+    if (e.type() != simdjson::dom::element_type::STRING) ThrowWrongKind("a string", e);
+    return e.get_string().value_unsafe();
+}
+
+QVN_JSON_INLINE void ReadString(simdjson::dom::element e, std::string& out) {
+    std::string_view s = StringOf(e);
+    out.clear();
+    out.append(s.data(), s.size());
 }
 
 template <class T>
@@ -245,17 +315,27 @@ void ReadValue(simdjson::dom::element e, T& out) {
     } else if constexpr (std::is_enum_v<T>) {
         ReadEnum(e, out);
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (e.type() != element_type::STRING) ThrowWrongKind("a string", e);
-        out = e.get_string().value_unsafe();
+        ReadString(e, out);
     } else if constexpr (std::is_same_v<T, Value>) {
         out = Value::FromElement(e);
     } else if constexpr (std::is_same_v<T, Boxed>) {
         out = e.is_null() ? Boxed() : Boxed::Of(Value::FromElement(e));
     } else if constexpr (IsOptional<T>::value) {
+        using V = typename T::value_type;
         if (e.is_null()) {
             out.reset();
-        } else {
+        } else if constexpr (Record<V>) {
             out.emplace();
+            ReadFields(e, *out);
+        } else if constexpr (std::is_same_v<V, std::string>) {
+            if (out) {
+                ReadString(e, *out);
+            } else {
+                out.emplace(StringOf(e));
+            }
+        } else {
+            // Every other reading rule replaces the whole value, so a present one is reused.
+            if (!out) out.emplace();
             ReadValue(e, *out);
         }
     } else if constexpr (IsSharedPtr<T>::value) {
@@ -269,18 +349,38 @@ void ReadValue(simdjson::dom::element e, T& out) {
     } else if constexpr (IsVector<T>::value) {
         simdjson::dom::array array;
         if (e.get(array) != simdjson::SUCCESS) ThrowWrongKind("an array", e);
+        using V = typename T::value_type;
         out.clear();
+        out.reserve(array.size());
         size_t index = 0;
         for (auto item : array) {
-            if constexpr (SkipsNullElement<typename T::value_type>()) {
+            if constexpr (SkipsNullElement<V>()) {
                 if (item.is_null()) {
                     ++index;
                     continue;
                 }
             }
-            typename T::value_type v{};
-            Within([&] { return IndexSegment(index); }, [&] { ReadValue(item, v); });
-            out.push_back(std::move(v));
+            try {
+                if constexpr (std::is_same_v<V, bool>) {
+                    bool v = false;
+                    ReadValue(item, v);
+                    out.push_back(v);
+                } else if constexpr (Record<V>) {
+                    ReadFields(item, out.emplace_back());
+                } else if constexpr (std::is_same_v<V, std::string>) {
+                    out.emplace_back(StringOf(item));
+                } else if constexpr (std::is_same_v<V, std::optional<std::string>>) {
+                    if (item.is_null()) {
+                        out.emplace_back();
+                    } else {
+                        out.emplace_back(std::in_place, StringOf(item));
+                    }
+                } else {
+                    ReadValue(item, out.emplace_back());
+                }
+            } catch (const JsonException& failure) {
+                throw failure.WithPrefix(IndexSegment(index));
+            }
             ++index;
         }
     } else if constexpr (IsMap<T>::value) {
@@ -306,16 +406,49 @@ void ReadValue(simdjson::dom::element e, T& out) {
     }
 }
 
-template <class Field, class T>
-void WriteField(Writer& w, const Field& f, const T& value) {
-    w.Key(f.Key);
-    Within([&] { return KeySegment(f.Key); }, [&] {
+// The keys of T's fields in their written form ("\"key\":"), one after another, made once at
+// compile time. Keys are names from the source, so none needs escaping.
+template <class T>
+struct QuotedKeys {
+    static constexpr auto Keys = KeysOf(T::JsonFields());
+    static constexpr auto Offsets = [] {
+        std::array<size_t, Keys.size() + 1> offsets{};
+        for (size_t i = 0; i < Keys.size(); ++i) offsets[i + 1] = offsets[i] + Keys[i].size() + 3;
+        return offsets;
+    }();
+    static constexpr auto Text = [] {
+        std::array<char, Offsets.back() + 1> text{};
+        size_t at = 0;
+        for (auto key : Keys) {
+            text[at++] = '"';
+            for (char c : key) text[at++] = c;
+            text[at++] = '"';
+            text[at++] = ':';
+        }
+        return text;
+    }();
+    static_assert([] {
+        for (auto key : Keys) {
+            if (Writer::NeedsEscape(key)) return false;
+        }
+        return true;
+    }(), "a field key needs escaping");
+
+    static constexpr std::string_view At(size_t i) { return {Text.data() + Offsets[i], Offsets[i + 1] - Offsets[i]}; }
+};
+
+template <size_t I, class Field, class T>
+QVN_JSON_INLINE void WriteField(Writer& w, const Field& f, const T& value) {
+    w.QuotedKey(QuotedKeys<T>::At(I));
+    try {
         if constexpr (std::is_same_v<typename Field::ConverterType, DefaultConverter>) {
             WriteValue(w, value.*(f.Member));
         } else {
             f.Converter.Write(w, value.*(f.Member));
         }
-    });
+    } catch (const JsonException& failure) {
+        throw failure.WithPrefix(KeySegment(f.Key));
+    }
 }
 
 template <class K>
@@ -400,7 +533,11 @@ void WriteValue(Writer& w, const T& value) {
         w.BeginArray();
         size_t index = 0;
         for (const auto& item : value) {
-            Detail::Within([&] { return Detail::IndexSegment(index); }, [&] { WriteValue(w, item); });
+            try {
+                WriteValue(w, item);
+            } catch (const JsonException& failure) {
+                throw failure.WithPrefix(Detail::IndexSegment(index));
+            }
             ++index;
         }
         w.EndArray();
@@ -415,7 +552,9 @@ void WriteValue(Writer& w, const T& value) {
     } else if constexpr (Record<T>) {
         static constexpr auto fields = T::JsonFields();
         w.BeginObject();
-        std::apply([&](const auto&... f) { (Detail::WriteField(w, f, value), ...); }, fields);
+        [&]<size_t... I>(std::index_sequence<I...>) {
+            (Detail::WriteField<I>(w, std::get<I>(fields), value), ...);
+        }(std::make_index_sequence<std::tuple_size_v<decltype(fields)>>{});
         w.EndObject();
     } else {
         static_assert(sizeof(T) == 0, "no JSON writing rule for this type");

@@ -278,6 +278,11 @@ TEST(JsonRead, PrefersAnExactKeyOverACaseInsensitiveOne) {
         {R"({"Value":1})", 0, 1},
         {R"({"value":1})", 1, 0},
         {R"({"VALUE":1})", 1, 0},  // the first field that matches ignoring case
+        // Whatever order the keys come in, and whichever key was matched before.
+        {R"({"Value":2,"value":1})", 1, 2},
+        {R"({"VALUE":5,"Value":2})", 5, 2},
+        {R"({"Value":2,"VALUE":5})", 5, 2},
+        {R"({"value":1,"Value":2,"value":3})", 3, 2},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.json);

@@ -1,5 +1,6 @@
 #include "platform/json/Writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -9,125 +10,67 @@ namespace Platform::Json {
 
 namespace {
 
-template <class F>
-void AppendFloating(std::string& out, F v) {
-    if (!std::isfinite(v)) throw JsonException("", "NaN and infinities cannot be written as JSON");
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    std::string_view s(buf, end - buf);
-    out.append(s);
-    if (s.find_first_of(".eE") == std::string_view::npos) out.append(".0");
-}
-
-template <class I>
-void AppendInteger(std::string& out, I v) {
-    char buf[24];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, end);
-}
-
-constexpr bool NeedsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+constexpr bool IsEscaped(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
 
 }  // namespace
 
-void Writer::Null() {
-    BeforeValue();
-    _out.append("null");
-}
-
-void Writer::Bool(bool v) {
-    BeforeValue();
-    _out.append(v ? "true" : "false");
-}
-
-void Writer::Int(int64_t v) {
-    BeforeValue();
-    AppendInteger(_out, v);
-}
-
-void Writer::UInt(uint64_t v) {
-    BeforeValue();
-    AppendInteger(_out, v);
+template <class F>
+void Writer::PutFloating(F v) {
+    if (!std::isfinite(v)) throw JsonException("", "NaN and infinities cannot be written as JSON");
+    char* at = Reserve(64);
+    auto [end, ec] = std::to_chars(at, at + 62, v);
+    std::string_view s(at, static_cast<size_t>(end - at));
+    if (s.find_first_of(".eE") == std::string_view::npos) {
+        *end++ = '.';
+        *end++ = '0';
+    }
+    _len = static_cast<size_t>(end - _out.data());
 }
 
 void Writer::Float(float v) {
     BeforeValue();
-    AppendFloating(_out, v);
+    PutFloating(v);
 }
 
 void Writer::Double(double v) {
     BeforeValue();
-    AppendFloating(_out, v);
+    PutFloating(v);
 }
 
-void Writer::String(std::string_view v) {
-    BeforeValue();
-    AppendQuoted(_out, v);
+void Writer::Grow(size_t n) {
+    _out.resize(std::max({_out.size() * 2, _len + n, size_t(256)}));
 }
 
-void Writer::Open(char c) {
-    if (++_depth > MaxDepth) {
-        throw JsonException("", "nesting deeper than " + std::to_string(MaxDepth) +
-                                    " levels (does the value refer back to itself?)");
-    }
-    BeforeValue();
-    _out.push_back(c);
-    _needComma = false;
+void Writer::ThrowTooDeep() {
+    throw JsonException("", "nesting deeper than " + std::to_string(MaxDepth) +
+                                " levels (does the value refer back to itself?)");
 }
 
-void Writer::BeginObject() { Open('{'); }
-void Writer::BeginArray() { Open('['); }
-
-void Writer::EndObject() {
-    --_depth;
-    _out.push_back('}');
-    _needComma = true;
-}
-
-void Writer::EndArray() {
-    --_depth;
-    _out.push_back(']');
-    _needComma = true;
-}
-
-void Writer::Key(std::string_view key) {
-    if (_needComma) _out.push_back(',');
-    AppendQuoted(_out, key);
-    _out.push_back(':');
-    _needComma = false;
-}
-
-void Writer::Raw(std::string_view json) {
-    BeforeValue();
-    _out.append(json);
-}
-
-void Writer::AppendQuoted(std::string& out, std::string_view s) {
+void Writer::PutEscaped(std::string_view s) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out.reserve(out.size() + s.size() + 2);
-    out.push_back('"');
+    Put('"');
     size_t run = 0;  // start of the pending stretch that needs no escape
     for (size_t i = 0; i < s.size(); ++i) {
         auto c = static_cast<unsigned char>(s[i]);
-        if (!NeedsEscape(c)) continue;
-        out.append(s.data() + run, i - run);
+        if (!IsEscaped(c)) continue;
+        Put(s.data() + run, i - run);
         run = i + 1;
         switch (c) {
-            case '"': out.append("\\\""); break;
-            case '\\': out.append("\\\\"); break;
-            case '\b': out.append("\\b"); break;
-            case '\f': out.append("\\f"); break;
-            case '\n': out.append("\\n"); break;
-            case '\r': out.append("\\r"); break;
-            case '\t': out.append("\\t"); break;
-            default:
-                out.append("\\u00");
-                out.push_back(kHex[c >> 4]);
-                out.push_back(kHex[c & 0xF]);
+            case '"': Put("\\\"", 2); break;
+            case '\\': Put("\\\\", 2); break;
+            case '\b': Put("\\b", 2); break;
+            case '\f': Put("\\f", 2); break;
+            case '\n': Put("\\n", 2); break;
+            case '\r': Put("\\r", 2); break;
+            case '\t': Put("\\t", 2); break;
+            default: {
+                const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+                Put(escape, sizeof escape);
+            }
         }
     }
-    out.append(s.data() + run, s.size() - run);
-    out.push_back('"');
+    Put(s.data() + run, s.size() - run);
+    Put('"');
 }
 
 }  // namespace Platform::Json

@@ -93,6 +93,26 @@ TEST(JsonWriter, EscapesOnlyWhatJsonRequires) {
     }
 }
 
+// The scan for characters to escape goes eight bytes at a time: each such character, and
+// neighbours that sit just beside the thresholds, at every place of a longer text.
+TEST(JsonWriter, FindsCharactersToEscapeAnywhereInALongText) {
+    struct Case {
+        char ch;
+        const char* escaped;
+    };
+    const Case kCases[] = {{'"', "\\\""}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\x1f', "\\u001f"}, {'\0', "\\u0000"},
+                           {' ', " "},       {'!', "!"},        {'#', "#"},      {'[', "["},          {']', "]"},
+                           {'\x7f', "\x7f"}, {'\x80', "\x80"}, {'\xdc', "\xdc"}};
+    for (const auto& c : kCases) {
+        for (size_t at = 0; at < 19; ++at) {
+            std::string text(19, 'a');
+            text[at] = c.ch;
+            SCOPED_TRACE(testing::Message() << "char " << int(static_cast<unsigned char>(c.ch)) << " at " << at);
+            EXPECT_EQ(Write(text), "\"" + std::string(at, 'a') + c.escaped + std::string(18 - at, 'a') + "\"");
+        }
+    }
+}
+
 TEST(JsonWriter, PutsCommasOnlyBetweenSiblings) {
     Writer w;
     w.BeginArray();

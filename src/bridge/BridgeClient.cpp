@@ -42,7 +42,8 @@ Platform::Task<Platform::Json::Boxed> BridgeClient::CallBoxed(std::string method
 
     RspMsg reply;
     try {
-        reply = co_await _callerCenter->Call(frame);
+        Platform::Task<RspMsg> call = _callerCenter->Call(frame);
+        reply = co_await std::move(call);
     } catch (const ApiException&) {
         throw;
     } catch (...) {

@@ -9,8 +9,8 @@ CallerCenter::CallerCenter(std::shared_ptr<ITransporter<ReqMsg, RspMsg>> transpo
     : _transporter(std::move(transporter)) {
     // The table outlives this object in the handler and the timers, so late events find nothing.
     std::weak_ptr<Table> table = _callers;
-    _subscription = _transporter->AddMessageReceived([this, table](const RspMsg& frame) {
-        if (table.lock()) OnMessageReceived(frame);
+    _subscription = _transporter->AddMessageReceivedByValue([this, table](RspMsg frame) {
+        if (table.lock()) OnMessageReceived(std::move(frame));
     });
 }
 
@@ -48,13 +48,14 @@ Platform::Task<RspMsg> CallerCenter::Call(const ReqMsg& frame) {
 
 void CallerCenter::CallOneWay(const ReqMsg& frame) { _transporter->Send(frame); }
 
-void CallerCenter::OnMessageReceived(const RspMsg& frame) {
+void CallerCenter::OnMessageReceived(RspMsg frame) {
     if (frame.Type != MsgType::CallRsp) return;
     if (!frame.Mid) throw Platform::ArgumentNullException("A reply without \"mid\" matches no call");
     auto removed = _callers->TryRemove(*frame.Mid);
     if (!removed) return;
     if (auto id = removed->Timer->load()) Platform::Timers::Current().Cancel(id);
-    removed->Source.TrySetResult(frame);
+    // Released as it completes, so the resumed caller may take the frame without a copy.
+    removed->Source.TrySetResultAndRelease(std::move(frame));
 }
 
 }  // namespace Quovina::App::UBridge

@@ -10,6 +10,13 @@
 //
 // Reading Result() of a faulted task throws AggregateException around the failure; `co_await`
 // rethrows the failure itself.
+//
+// Results are handed out by copy, except to `co_await` on a task given up by its holder (a
+// temporary, or std::move(task)) when nothing else could read the result any more: no other Task,
+// no TaskCompletionSource and no pending WhenAny refers to it. That awaiter takes the result by
+// move; a task awaited twice or read by Result() afterwards is always held elsewhere, so it
+// keeps its result.
+#include <atomic>
 #include <condition_variable>
 #include <coroutine>
 #include <exception>
@@ -88,6 +95,14 @@ public:
     const Stored<T>& Value() const { return *_value; }
     Stored<T>& Value() { return *_value; }
 
+    // The handles through which the outcome can still be read: Task and TaskCompletionSource
+    // objects and links that will make one (WhenAny). A coroutine's own promise is not one.
+    void AddReader() noexcept { _readers.fetch_add(1, std::memory_order_relaxed); }
+    void DropReader() noexcept { _readers.fetch_sub(1, std::memory_order_acq_rel); }
+    // True when the caller's handle is the only one left; no other can appear after that, since
+    // new handles are made only from existing ones.
+    bool SoleReader() const noexcept { return _readers.load(std::memory_order_acquire) == 1; }
+
     // Staged by a coroutine before its frame ends; published by TryComplete.
     std::optional<Stored<T>> pendingValue;
     std::exception_ptr pendingError;
@@ -96,6 +111,7 @@ private:
     mutable std::mutex _mutex;
     mutable std::condition_variable _cv;
     bool _done = false;
+    std::atomic<int> _readers{0};
     std::optional<Stored<T>> _value;
     std::exception_ptr _error;
     std::vector<std::function<void()>> _continuations;
@@ -136,13 +152,17 @@ struct Promise<void> : PromiseBase<void> {
     void return_void() { this->state->pendingValue.emplace(); }
 };
 
+// Holds the awaited task as one of its handles; `owned` when the awaiting expression gave the
+// task up, so that the result may be moved out when no other handle is left.
 template <class T>
 struct Awaiter {
-    std::shared_ptr<TaskState<T>> state;
-    bool await_ready() const { return state->IsDone(); }
+    Task<T> task;
+    bool owned = false;
+
+    bool await_ready() const { return task.State()->IsDone(); }
     bool await_suspend(std::coroutine_handle<> h) {
         SynchronizationContext* captured = SynchronizationContext::Current();
-        return state->TryAddContinuation([h, captured] {
+        return task.State()->TryAddContinuation([h, captured] {
             if (!captured || SynchronizationContext::Current() == captured)
                 h.resume();
             else
@@ -150,8 +170,12 @@ struct Awaiter {
         });
     }
     T await_resume() {
-        if (state->Error()) std::rethrow_exception(state->Error());
-        if constexpr (!std::is_void_v<T>) return state->Value();
+        TaskState<T>& state = *task.State();
+        if (state.Error()) std::rethrow_exception(state.Error());
+        if constexpr (!std::is_void_v<T>) {
+            if (owned && state.SoleReader()) return std::move(state.Value());
+            return state.Value();
+        }
     }
 };
 
@@ -164,7 +188,25 @@ public:
     using ValueType = T;
 
     Task() = default;  // an invalid task; IsValid() is false
-    explicit Task(std::shared_ptr<detail::TaskState<T>> state) : _state(std::move(state)) {}
+    explicit Task(std::shared_ptr<detail::TaskState<T>> state) : _state(std::move(state)) { Hold(); }
+    Task(const Task& o) : _state(o._state) { Hold(); }
+    Task(Task&& o) noexcept : _state(std::move(o._state)) {}
+    Task& operator=(const Task& o) {
+        if (this != &o) {
+            Release();
+            _state = o._state;
+            Hold();
+        }
+        return *this;
+    }
+    Task& operator=(Task&& o) noexcept {
+        if (this != &o) {
+            Release();
+            _state = std::move(o._state);
+        }
+        return *this;
+    }
+    ~Task() { Release(); }
 
     bool IsValid() const { return static_cast<bool>(_state); }
     bool IsCompleted() const { return _state->IsDone(); }
@@ -189,7 +231,9 @@ public:
         if constexpr (!std::is_void_v<T>) return static_cast<const T&>(_state->Value());
     }
 
-    detail::Awaiter<T> operator co_await() const { return {_state}; }
+    detail::Awaiter<T> operator co_await() const& { return {*this, false}; }
+    // The task is given up: its result may be moved to the awaiter (see the top of this file).
+    detail::Awaiter<T> operator co_await() && { return {std::move(*this), true}; }
 
     // Runs f(antecedent) on the thread pool once this task completes; the returned task carries
     // f's result or failure.
@@ -209,10 +253,19 @@ public:
         return FromException(std::make_exception_ptr(std::move(e)));
     }
 
+    // Whoever keeps the state other than through a Task must count itself a reader
+    // (TaskState::AddReader) for as long as it may read the result.
     const std::shared_ptr<detail::TaskState<T>>& State() const { return _state; }
     bool operator==(const Task& o) const { return _state == o._state; }
 
 private:
+    void Hold() noexcept {
+        if (_state) _state->AddReader();
+    }
+    void Release() noexcept {
+        if (_state) _state->DropReader();
+    }
+
     std::shared_ptr<detail::TaskState<T>> _state;
 };
 
@@ -225,7 +278,25 @@ inline Task<void> detail::Promise<void>::get_return_object() { return Task<void>
 template <class T>
 class TaskCompletionSource {
 public:
-    TaskCompletionSource() : _state(std::make_shared<detail::TaskState<T>>()) {}
+    TaskCompletionSource() : _state(std::make_shared<detail::TaskState<T>>()) { _state->AddReader(); }
+    TaskCompletionSource(const TaskCompletionSource& o) : _state(o._state) { Hold(); }
+    TaskCompletionSource(TaskCompletionSource&& o) noexcept : _state(std::move(o._state)) {}
+    TaskCompletionSource& operator=(const TaskCompletionSource& o) {
+        if (this != &o) {
+            Release();
+            _state = o._state;
+            Hold();
+        }
+        return *this;
+    }
+    TaskCompletionSource& operator=(TaskCompletionSource&& o) noexcept {
+        if (this != &o) {
+            Release();
+            _state = std::move(o._state);
+        }
+        return *this;
+    }
+    ~TaskCompletionSource() { Release(); }
 
     Task<T> GetTask() const { return Task<T>(_state); }
 
@@ -241,6 +312,16 @@ public:
     }
     bool TrySetException(std::exception_ptr e) { return _state->TryComplete(std::nullopt, std::move(e)); }
 
+    // TrySetResult by the source's last use: it lets go of the task before the awaiters resume,
+    // so that one of them may take the value without a copy. The source is empty afterwards.
+    template <class U = T>
+        requires(!std::is_void_v<U>)
+    bool TrySetResultAndRelease(U value) {
+        std::shared_ptr<detail::TaskState<T>> state = std::move(_state);
+        state->DropReader();
+        return state->TryComplete(std::optional<detail::Stored<T>>(std::move(value)), nullptr);
+    }
+
     template <class... A>
     void SetResult(A&&... a) {
         if (!TrySetResult(std::forward<A>(a)...))
@@ -252,6 +333,13 @@ public:
     }
 
 private:
+    void Hold() noexcept {
+        if (_state) _state->AddReader();
+    }
+    void Release() noexcept {
+        if (_state) _state->DropReader();
+    }
+
     std::shared_ptr<detail::TaskState<T>> _state;
 };
 
@@ -305,10 +393,17 @@ Task<Task<T>> WhenAny(std::vector<Task<T>> tasks) {
     }
     // A weak link: a task that never completes must not keep itself alive through its own
     // continuation.
+    // The link counts as a reader until it has made its Task, so an awaiter that gave the task
+    // up does not take a result this link is about to hand out.
     for (auto& t : tasks) {
         std::weak_ptr<detail::TaskState<T>> weak = t.State();
+        t.State()->AddReader();
         t.OnCompleted([tcs, weak]() mutable {
-            if (auto s = weak.lock()) tcs.TrySetResult(Task<T>(std::move(s)));
+            if (auto s = weak.lock()) {
+                Task<T> done(s);
+                s->DropReader();
+                tcs.TrySetResult(std::move(done));
+            }
         });
     }
     return tcs.GetTask();

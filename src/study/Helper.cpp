@@ -11,9 +11,12 @@
 namespace Quovina::App::Study {
 
 void Helper::Log(std::string_view msg) {
-    std::string line = "[com.quovina.app.study]";
-    line += msg;
-    Platform::Console::Log(line);
+    constexpr std::string_view kTag = "[com.quovina.app.study]";
+    std::string line;
+    line.reserve(kTag.size() + msg.size());
+    line.append(kTag).append(msg);
+    // Moved into the entry: a line may carry a whole snapshot.
+    Platform::Console::Write({Platform::LogLevel::Log, std::move(line), {}});
 }
 
 int64_t Helper::GetTimestampInMs() { return Platform::Clock::UtcNowMilliseconds(); }

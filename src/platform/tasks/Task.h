@@ -17,7 +17,6 @@
 // move; a task awaited twice or read by Result() afterwards is always held elsewhere, so it
 // keeps its result.
 #include <atomic>
-#include <condition_variable>
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -49,46 +48,46 @@ using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 template <class T>
 class TaskState {
 public:
-    bool IsDone() const {
-        std::lock_guard lock(_mutex);
-        return _done;
-    }
+    TaskState() {}  // not `= default`: make_shared would zero the whole object first
+    // Seeing true here makes the value and error visible: they are written before the flag.
+    bool IsDone() const { return _done.load(std::memory_order_acquire); }
     // Completes once; later attempts return false and change nothing.
     bool TryComplete(std::optional<Stored<T>> value, std::exception_ptr error) {
-        std::vector<std::function<void()>> run;
+        std::function<void()> first;
+        std::vector<std::function<void()>> more;
         {
             std::lock_guard lock(_mutex);
-            if (_done) return false;
-            _done = true;
+            if (_done.load(std::memory_order_relaxed)) return false;
             _value = std::move(value);
             _error = std::move(error);
-            run.swap(_continuations);
+            _done.store(true, std::memory_order_release);
+            first.swap(_first);
+            more.swap(_more);
         }
-        _cv.notify_all();
-        for (auto& c : run) c();
+        _done.notify_all();
+        if (first) first();
+        for (auto& c : more) c();
         return true;
     }
     // Runs c on completion (at once, on this thread, when already complete).
     void OnComplete(std::function<void()> c) {
-        {
-            std::lock_guard lock(_mutex);
-            if (!_done) {
-                _continuations.push_back(std::move(c));
-                return;
-            }
-        }
+        if (TryAddContinuation(std::move(c))) return;
         c();
     }
-    // Adds c unless already complete; false means the caller must go on by itself.
-    bool TryAddContinuation(std::function<void()> c) {
+    // Adds c unless already complete; false means the caller must go on by itself (c is left
+    // as it was).
+    bool TryAddContinuation(std::function<void()>&& c) {
         std::lock_guard lock(_mutex);
-        if (_done) return false;
-        _continuations.push_back(std::move(c));
+        if (_done.load(std::memory_order_relaxed)) return false;
+        // Most tasks have one continuation: it needs no list.
+        if (!_first)
+            _first = std::move(c);
+        else
+            _more.push_back(std::move(c));
         return true;
     }
     void Wait() const {
-        std::unique_lock lock(_mutex);
-        _cv.wait(lock, [this] { return _done; });
+        while (!_done.load(std::memory_order_acquire)) _done.wait(false, std::memory_order_acquire);
     }
     // Only valid once done.
     const std::exception_ptr& Error() const { return _error; }
@@ -108,13 +107,13 @@ public:
     std::exception_ptr pendingError;
 
 private:
-    mutable std::mutex _mutex;
-    mutable std::condition_variable _cv;
-    bool _done = false;
+    std::mutex _mutex;
+    std::atomic<bool> _done{false};
     std::atomic<int> _readers{0};
     std::optional<Stored<T>> _value;
     std::exception_ptr _error;
-    std::vector<std::function<void()>> _continuations;
+    std::function<void()> _first;  // continuations in the order they were added
+    std::vector<std::function<void()>> _more;
 };
 
 template <class T>

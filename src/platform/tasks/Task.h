@@ -151,6 +151,36 @@ struct Promise<void> : PromiseBase<void> {
     void return_void() { this->state->pendingValue.emplace(); }
 };
 
+// A pointer to a task's state that counts itself among the state's readers while it holds it:
+// what Task and TaskCompletionSource keep.
+template <class T>
+class ReaderRef {
+public:
+    ReaderRef() = default;
+    explicit ReaderRef(std::shared_ptr<TaskState<T>> state) : _state(std::move(state)) {
+        if (_state) _state->AddReader();
+    }
+    ReaderRef(const ReaderRef& o) : ReaderRef(o._state) {}
+    ReaderRef(ReaderRef&& o) noexcept : _state(std::move(o._state)) {}
+    ReaderRef& operator=(ReaderRef o) noexcept {
+        _state.swap(o._state);
+        return *this;
+    }
+    ~ReaderRef() { Release(); }
+
+    const std::shared_ptr<TaskState<T>>& Get() const noexcept { return _state; }
+    TaskState<T>* operator->() const noexcept { return _state.get(); }
+    // Stops counting and hands the state over; empty afterwards.
+    std::shared_ptr<TaskState<T>> Release() noexcept {
+        std::shared_ptr<TaskState<T>> state = std::move(_state);
+        if (state) state->DropReader();
+        return state;
+    }
+
+private:
+    std::shared_ptr<TaskState<T>> _state;
+};
+
 // Holds the awaited task as one of its handles; `owned` when the awaiting expression gave the
 // task up, so that the result may be moved out when no other handle is left.
 template <class T>
@@ -187,27 +217,9 @@ public:
     using ValueType = T;
 
     Task() = default;  // an invalid task; IsValid() is false
-    explicit Task(std::shared_ptr<detail::TaskState<T>> state) : _state(std::move(state)) { Hold(); }
-    Task(const Task& o) : _state(o._state) { Hold(); }
-    Task(Task&& o) noexcept : _state(std::move(o._state)) {}
-    Task& operator=(const Task& o) {
-        if (this != &o) {
-            Release();
-            _state = o._state;
-            Hold();
-        }
-        return *this;
-    }
-    Task& operator=(Task&& o) noexcept {
-        if (this != &o) {
-            Release();
-            _state = std::move(o._state);
-        }
-        return *this;
-    }
-    ~Task() { Release(); }
+    explicit Task(std::shared_ptr<detail::TaskState<T>> state) : _state(std::move(state)) {}
 
-    bool IsValid() const { return static_cast<bool>(_state); }
+    bool IsValid() const { return static_cast<bool>(_state.Get()); }
     bool IsCompleted() const { return _state->IsDone(); }
     bool IsFaulted() const { return _state->IsDone() && _state->Error() != nullptr; }
     bool IsCompletedSuccessfully() const { return _state->IsDone() && !_state->Error(); }
@@ -254,18 +266,11 @@ public:
 
     // Whoever keeps the state other than through a Task must count itself a reader
     // (TaskState::AddReader) for as long as it may read the result.
-    const std::shared_ptr<detail::TaskState<T>>& State() const { return _state; }
-    bool operator==(const Task& o) const { return _state == o._state; }
+    const std::shared_ptr<detail::TaskState<T>>& State() const { return _state.Get(); }
+    bool operator==(const Task& o) const { return _state.Get() == o._state.Get(); }
 
 private:
-    void Hold() noexcept {
-        if (_state) _state->AddReader();
-    }
-    void Release() noexcept {
-        if (_state) _state->DropReader();
-    }
-
-    std::shared_ptr<detail::TaskState<T>> _state;
+    detail::ReaderRef<T> _state;
 };
 
 template <class T>
@@ -277,27 +282,9 @@ inline Task<void> detail::Promise<void>::get_return_object() { return Task<void>
 template <class T>
 class TaskCompletionSource {
 public:
-    TaskCompletionSource() : _state(std::make_shared<detail::TaskState<T>>()) { _state->AddReader(); }
-    TaskCompletionSource(const TaskCompletionSource& o) : _state(o._state) { Hold(); }
-    TaskCompletionSource(TaskCompletionSource&& o) noexcept : _state(std::move(o._state)) {}
-    TaskCompletionSource& operator=(const TaskCompletionSource& o) {
-        if (this != &o) {
-            Release();
-            _state = o._state;
-            Hold();
-        }
-        return *this;
-    }
-    TaskCompletionSource& operator=(TaskCompletionSource&& o) noexcept {
-        if (this != &o) {
-            Release();
-            _state = std::move(o._state);
-        }
-        return *this;
-    }
-    ~TaskCompletionSource() { Release(); }
+    TaskCompletionSource() : _state(std::make_shared<detail::TaskState<T>>()) {}
 
-    Task<T> GetTask() const { return Task<T>(_state); }
+    Task<T> GetTask() const { return Task<T>(_state.Get()); }
 
     template <class U = T>
         requires(!std::is_void_v<U>)
@@ -316,8 +303,7 @@ public:
     template <class U = T>
         requires(!std::is_void_v<U>)
     bool TrySetResultAndRelease(U value) {
-        std::shared_ptr<detail::TaskState<T>> state = std::move(_state);
-        state->DropReader();
+        std::shared_ptr<detail::TaskState<T>> state = _state.Release();
         return state->TryComplete(std::optional<detail::Stored<T>>(std::move(value)), nullptr);
     }
 
@@ -332,14 +318,7 @@ public:
     }
 
 private:
-    void Hold() noexcept {
-        if (_state) _state->AddReader();
-    }
-    void Release() noexcept {
-        if (_state) _state->DropReader();
-    }
-
-    std::shared_ptr<detail::TaskState<T>> _state;
+    detail::ReaderRef<T> _state;
 };
 
 template <class T>

@@ -1,8 +1,6 @@
 #include "boot/Main.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "boot/CodeIntegrity.h"
 #include "boot/MockConfig.h"
@@ -10,6 +8,7 @@
 #include "platform/archive/ZipReader.h"
 #include "platform/base/Console.h"
 #include "platform/base/Exception.h"
+#include "platform/base/File.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/TestToolData.h"
@@ -58,11 +57,13 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 }
 
 Main::Bytes ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Platform::InvalidOperationException("Cannot open " + path);
-    Main::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Platform::InvalidOperationException("Cannot read " + path);
-    return bytes;
+    Main::Bytes bytes;
+    switch (Platform::ReadWholeFile(path, bytes)) {
+        case Platform::FileReadStatus::Ok: return bytes;
+        case Platform::FileReadStatus::CannotOpen: throw Platform::InvalidOperationException("Cannot open " + path);
+        case Platform::FileReadStatus::CannotRead: break;
+    }
+    throw Platform::InvalidOperationException("Cannot read " + path);
 }
 
 // A Java object a call answered with; a null answer is a failure of the check that needed it.

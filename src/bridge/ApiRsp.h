@@ -99,12 +99,12 @@ public:
     }
     template <class T>
     static Platform::Task<ApiData<T>> GetOrThrow(Platform::Task<ApiRsp<T>> task) {
-        co_return HandleRsp(co_await task);
+        co_return HandleRsp(co_await std::move(task));
     }
 
     static void ThrowIfError(const ApiRsp<Platform::Json::Value>& response);
     static Platform::Task<void> ThrowIfError(Platform::Task<ApiRsp<Platform::Json::Value>> task) {
-        ThrowIfError(co_await task);
+        ThrowIfError(co_await std::move(task));
     }
 
     template <class T>
@@ -113,7 +113,7 @@ public:
     }
     template <class T>
     static Platform::Task<ApiData<T>> GetOrDefault(Platform::Task<ApiRsp<T>> task, ApiData<T> defaultValue) {
-        co_return GetOrDefault(co_await task, std::move(defaultValue));
+        co_return GetOrDefault(co_await std::move(task), std::move(defaultValue));
     }
     template <class T>
     static ApiData<T> GetOrNull(const ApiRsp<T>& response) {
@@ -121,7 +121,7 @@ public:
     }
     template <class T>
     static Platform::Task<ApiData<T>> GetOrNull(Platform::Task<ApiRsp<T>> task) {
-        co_return GetOrNull(co_await task);
+        co_return GetOrNull(co_await std::move(task));
     }
     template <class T>
     static bool IsSuccess(const ApiRsp<T>& response) {
@@ -159,7 +159,7 @@ public:
     template <class R, class T>
     static Platform::Task<ApiRsp<R>> Map(Platform::Task<ApiRsp<T>> task,
                                          std::function<ApiData<R>(const ApiData<T>&)> transform) {
-        co_return Map<R, T>(co_await task, transform);
+        co_return Map<R, T>(co_await std::move(task), transform);
     }
 
 private:

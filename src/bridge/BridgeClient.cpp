@@ -1,5 +1,8 @@
 #include "bridge/BridgeClient.h"
 
+#include <initializer_list>
+#include <string_view>
+
 #include "bridge/ApiRsp.h"
 #include "bridge/ULog.h"
 #include "platform/base/Clock.h"
@@ -13,6 +16,16 @@ BridgeClient::BridgeClient(std::shared_ptr<TypeMapper> mapper, std::shared_ptr<I
       _mapper(std::move(mapper)) {}
 
 namespace {
+// A log line in one allocation: two of them are written for every call.
+std::string Line(std::initializer_list<std::string_view> parts) {
+    size_t size = 0;
+    for (std::string_view p : parts) size += p.size();
+    std::string line;
+    line.reserve(size);
+    for (std::string_view p : parts) line.append(p);
+    return line;
+}
+
 std::string PayloadText(const Platform::Json::Boxed& payload) {
     if (!payload.Has()) return {};
     if (const auto* s = payload.Get<std::string>()) return *s;
@@ -49,23 +62,24 @@ Platform::Task<Platform::Json::Boxed> BridgeClient::CallBoxed(std::string method
     frame.TimeStamp = timestamp;
     frame.Type = MsgType::Call;
     frame.Payload = std::move(args);
-    ULog::D("Send: " + method + " | ID: " + frame.Mid);
-    std::string mid = frame.Mid;
+    ULog::D(Line({"Send: ", method, " | ID: ", frame.Mid}));
     // The call may outlive this client (a facade that built a new chain, a dropped service):
     // after the await it touches only what its frame holds.
     std::shared_ptr<TypeMapper> mapper = _mapper;
 
     RspMsg reply;
     try {
-        reply = co_await _callerCenter->Call(frame);
+        Platform::Task<RspMsg> call = _callerCenter->Call(frame);
+        reply = co_await std::move(call);
     } catch (const ApiException&) {
         throw;
     } catch (...) {
         std::string message = Platform::MessageOf(std::current_exception());
-        ULog::E("id " + mid + " Call failed: " + method + " | Error: " + message);
+        ULog::E("id " + frame.Mid + " Call failed: " + method + " | Error: " + message);
         throw ApiException(1, "Call failed: " + message);
     }
-    std::string replyMid = reply.Mid.value_or("");
+    static const std::string kNoMid;
+    const std::string& replyMid = reply.Mid ? *reply.Mid : kNoMid;
     if (reply.Code != MsgCode::Success) {
         std::string code = ToString(reply.Code);
         ULog::E("id " + replyMid + " Failed: " + method + " | Code: " + code);
@@ -76,7 +90,7 @@ Platform::Task<Platform::Json::Boxed> BridgeClient::CallBoxed(std::string method
         if (auto plain = AsPlainValue(reply.Payload); plain.Has()) reply.Payload = std::move(plain);
     }
     if (reply.Payload.Has() && reply.Payload.Type() == *replyType.Type) {
-        ULog::D("id " + replyMid + " Success: " + method);
+        ULog::D(Line({"id ", replyMid, " Success: ", method}));
         co_return std::move(reply.Payload);
     }
     std::string got;

@@ -23,10 +23,31 @@ struct Echo {
     }
 };
 
+// Counts its copies, to show which payloads the chain copies.
+struct Counted {
+    static inline int copies = 0;
+    std::string Text;
+    Counted() = default;
+    explicit Counted(std::string text) : Text(std::move(text)) {}
+    Counted(const Counted& o) : Text(o.Text) { ++copies; }
+    Counted(Counted&&) = default;
+    Counted& operator=(const Counted& o) {
+        Text = o.Text;
+        ++copies;
+        return *this;
+    }
+    Counted& operator=(Counted&&) = default;
+    static constexpr auto JsonFields() {
+        using Platform::Json::Field;
+        return std::make_tuple(Field("text", &Counted::Text));
+    }
+};
+
 }  // namespace
 }  // namespace Quovina::App::UBridge
 
 QVN_TYPE_NAME(Quovina::App::UBridge::Echo, "Quovina.App.UBridge.Echo");
+QVN_TYPE_NAME(Quovina::App::UBridge::Counted, "Quovina.App.UBridge.Counted");
 
 namespace Quovina::App::UBridge {
 namespace {
@@ -335,6 +356,40 @@ TEST_F(BridgeTest, CreateInstanceTwiceKeepsOneObjectAndOneComponent) {
     EXPECT_EQ(named, 1);
     EXPECT_TRUE(Platform::Engine::GameObject::Find("NativeBridge")->SurvivesSceneLoads());
     EXPECT_TRUE(console.Contains("[UBridge] NativeBridge Awake "));
+}
+
+TEST_F(BridgeTest, ArgumentsAndRepliesMoveThroughTheChainUnlessSomeoneElseHoldsThem) {
+    HostReply back;
+    back.Payload = R"({"text":"back"})";
+    host.Reply("biz.test.counted", back);
+
+    Counted::copies = 0;
+    auto given = client->Call<Counted>("biz.test.counted", Counted("given"));
+    ASSERT_TRUE(PumpUntil(given));
+    EXPECT_EQ(given.Result().Text, "back");
+    EXPECT_EQ(Counted::copies, 0) << "an argument given up and a reply nobody else holds";
+
+    Counted kept("kept");
+    auto lent = client->Call<Counted>("biz.test.counted", kept);
+    ASSERT_TRUE(PumpUntil(lent));
+    EXPECT_EQ(Counted::copies, 1) << "the argument the caller keeps";
+    EXPECT_EQ(kept.Text, "kept");
+
+    // Another subscriber shares the reply: the caller gets its own copy and the other keeps its.
+    std::vector<std::string> seen;
+    int64_t token = transporter->AddMessageReceived([&](const RspMsg& frame) {
+        const auto* payload = frame.Payload.Get<Counted>();
+        seen.push_back(payload ? payload->Text : "<none>");
+    });
+    auto shared = client->Call<Counted>("biz.test.counted", Counted("shared"));
+    ASSERT_TRUE(PumpUntil(shared));
+    transporter->RemoveMessageReceived(token);
+    EXPECT_EQ(shared.Result().Text, "back");
+    EXPECT_EQ(seen, std::vector<std::string>{"back"});
+
+    std::vector<std::string> sent;
+    for (const auto& f : host.Frames("biz.test.counted")) sent.push_back(f.Payload);
+    EXPECT_EQ(sent, (std::vector<std::string>{R"({"text":"given"})", R"({"text":"kept"})", R"({"text":"shared"})"}));
 }
 
 TEST_F(BridgeTest, RepliesAndTimeOutsLandingTogetherEndEachCallExactlyOnce) {

@@ -11,8 +11,8 @@ CallerCenter::CallerCenter(std::shared_ptr<ITransporter<ReqMsg, RspMsg>> transpo
 std::shared_ptr<CallerCenter> CallerCenter::Create(std::shared_ptr<ITransporter<ReqMsg, RspMsg>> transporter) {
     std::shared_ptr<CallerCenter> center(new CallerCenter(std::move(transporter)));
     std::weak_ptr<CallerCenter> weak = center;
-    center->_subscription = center->_transporter->AddMessageReceived([weak](const RspMsg& frame) {
-        if (auto self = weak.lock()) self->OnMessageReceived(frame);
+    center->_subscription = center->_transporter->AddMessageReceivedByValue([weak](RspMsg frame) {
+        if (auto self = weak.lock()) self->OnMessageReceived(std::move(frame));
     });
     return center;
 }
@@ -61,14 +61,15 @@ Platform::Task<RspMsg> CallerCenter::Call(const ReqMsg& frame) {
 
 void CallerCenter::CallOneWay(const ReqMsg& frame) { _transporter->Send(frame); }
 
-void CallerCenter::OnMessageReceived(const RspMsg& frame) {
+void CallerCenter::OnMessageReceived(RspMsg frame) {
     if (frame.Type != MsgType::CallRsp) return;
     if (!frame.Mid) throw Platform::ArgumentNullException("A reply without \"mid\" matches no call");
     auto removed = _callers.TryRemove(*frame.Mid);
     if (!removed) return;
     // The time-out may have claimed the call between the removal and here: it decides then.
     if (!ClaimEnd(*removed->Timer)) return;
-    removed->Source.TrySetResult(frame);
+    // Released as it completes, so the resumed caller may take the frame without a copy.
+    removed->Source.TrySetResultAndRelease(std::move(frame));
 }
 
 }  // namespace Quovina::App::UBridge

@@ -32,7 +32,8 @@ public:
     // Sends the frame; a send failure is thrown here, before any task exists.
     Platform::Task<RspMsg> Call(const ReqMsg& frame);
     void CallOneWay(const ReqMsg& frame);
-    void OnMessageReceived(const RspMsg& frame);
+    // Takes the frame: its payload moves on into the completed call.
+    void OnMessageReceived(RspMsg frame);
 
     size_t PendingCount() const { return _callers.Count(); }
 

@@ -4,14 +4,17 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace Quovina::App::UBridge {
 
-template <class T>
+// Arg is how handlers take the message: const T& (all see the raised one) or T (each gets its
+// own: copies, and the raised message itself moved into the last handler).
+template <class T, class Arg = const T&>
 class LockFreeEvent {
 public:
-    using Handler = std::function<void(const T&)>;
+    using Handler = std::function<void(Arg)>;
     using Token = int64_t;
 
     Token Add(Handler h) {
@@ -39,10 +42,20 @@ public:
         auto list = std::atomic_load(&_list);
         return list && !list->empty();
     }
-    void Raise(const T& value) const {
+    void Raise(const T& value) const
+        requires std::is_same_v<Arg, const T&>
+    {
         auto list = std::atomic_load(&_list);
         if (!list) return;
         for (auto& e : *list) e->handler(value);
+    }
+    void Raise(T value) const
+        requires std::is_same_v<Arg, T>
+    {
+        auto list = std::atomic_load(&_list);
+        if (!list || list->empty()) return;
+        for (size_t i = 0; i + 1 < list->size(); ++i) (*list)[i]->handler(value);
+        list->back()->handler(std::move(value));
     }
 
 private:
@@ -61,6 +74,11 @@ public:
     virtual ~ITransporter() = default;
     virtual void Send(const TIn& message) = 0;
     virtual int64_t AddMessageReceived(std::function<void(const TOut&)> handler) = 0;
+    // For a handler that keeps the message: it gets one of its own, which a transporter that made
+    // the message may move into it. By default a copy. Removed like the others.
+    virtual int64_t AddMessageReceivedByValue(std::function<void(TOut)> handler) {
+        return AddMessageReceived([handler = std::move(handler)](const TOut& message) { handler(message); });
+    }
     virtual void RemoveMessageReceived(int64_t token) = 0;
 };
 

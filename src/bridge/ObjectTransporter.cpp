@@ -37,7 +37,7 @@ void ObjectTransporter::_receive(const std::string& message) {
     try {
         auto frame = _resp->Deserialize(message);
         if (!frame) throw Platform::FormatException("The text holds no frame");
-        if (MessageReceived.HasHandlers()) MessageReceived.Raise(*frame);
+        if (MessageReceived.HasHandlers()) MessageReceived.Raise(std::move(*frame));
     } catch (...) {
         ULog::E("Deserialize message failed: " + message + "\n" +
                 Describe(std::current_exception()));

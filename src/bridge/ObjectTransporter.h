@@ -1,6 +1,7 @@
 #pragma once
 // The frame channel over the string channel: serialises requests on the caller's thread and
-// decodes each received text once, offering the frame to its subscribers. An unreadable text is
+// decodes each received text once, offering the frame to its subscribers (the last one gets the
+// decoded frame itself, the others copies, which share its payload). An unreadable text is
 // logged (secrets masked) and dropped.
 #include <memory>
 #include <string>
@@ -22,11 +23,14 @@ public:
 
     void Send(const ReqMsg& message) override;
     int64_t AddMessageReceived(std::function<void(const RspMsg&)> handler) override {
+        return MessageReceived.Add([handler = std::move(handler)](RspMsg frame) { handler(frame); });
+    }
+    int64_t AddMessageReceivedByValue(std::function<void(RspMsg)> handler) override {
         return MessageReceived.Add(std::move(handler));
     }
     void RemoveMessageReceived(int64_t token) override { MessageReceived.Remove(token); }
 
-    LockFreeEvent<RspMsg> MessageReceived;
+    LockFreeEvent<RspMsg, RspMsg> MessageReceived;
 
 private:
     ObjectTransporter() = default;

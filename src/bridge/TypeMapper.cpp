@@ -5,6 +5,8 @@ namespace Quovina::App::UBridge {
 using Platform::Json::TypeInfo;
 
 void TypeMapper::Register(std::string_view name, const TypeInfo& request, const TypeInfo& reply) {
+    // Every call registers its command again: the usual case needs only the shared locks.
+    if (_mapEn.ContainsKey(name) && _mapDn.ContainsKey(name)) return;
     std::string key(name);
     _mapEn.TryAdd(key, &request);
     _mapDn.TryAdd(key, &reply);

@@ -30,9 +30,10 @@ std::string Tagged(std::string_view message) {
 std::string NumberText(double v) { return FloatingText(v); }
 std::string NumberText(float v) { return FloatingText(v); }
 
-void ULog::D(std::string_view message) { Platform::Console::Log(Tagged(message)); }
-void ULog::I(std::string_view message) { Platform::Console::LogWarning(Tagged(message)); }
-void ULog::E(std::string_view message) { Platform::Console::LogError(Tagged(message)); }
+// The tagged line moves into its entry: a line may carry a whole frame.
+void ULog::D(std::string_view message) { Platform::Console::Write({Platform::LogLevel::Log, Tagged(message), {}}); }
+void ULog::I(std::string_view message) { Platform::Console::Write({Platform::LogLevel::Warning, Tagged(message), {}}); }
+void ULog::E(std::string_view message) { Platform::Console::Write({Platform::LogLevel::Error, Tagged(message), {}}); }
 
 void ULog::LogException(const std::exception_ptr& e) {
     Platform::Console::LogError(std::string(PREFIX) + " Exception: " + Platform::MessageOf(e));

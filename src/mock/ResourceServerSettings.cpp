@@ -7,10 +7,9 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "bridge/ULog.h"
+#include "platform/base/File.h"
 
 namespace Quovina::App::UBridge {
 namespace {
@@ -107,9 +106,9 @@ std::optional<std::string> UrlProblem(std::string_view url) {
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string text;
+    if (Platform::ReadWholeFile(path, text) != Platform::FileReadStatus::Ok) return std::nullopt;
+    return text;
 }
 
 }  // namespace

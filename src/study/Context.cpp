@@ -12,12 +12,6 @@ namespace Quovina::App::Study {
 
 using UBridge::QuestionType;
 
-namespace {
-
-bool Contains(const std::vector<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-
-}  // namespace
-
 int32_t Record::GetRoundTimes(int32_t currentRound) const {
     auto it = RoundDoneTimesMap.find(currentRound);
     return it == RoundDoneTimesMap.end() ? 0 : it->second;
@@ -157,9 +151,15 @@ float Context::GetProgress() const {
     const RecordList& records = RecordsOrEmpty();
     const int64_t total = static_cast<int64_t>(records.size());
 
+    // A sorted copy, not a scan of Window per record: a run may hold thousands of words.
+    std::vector<int32_t> waiting = Window;
+    std::sort(waiting.begin(), waiting.end());
     int64_t done = 0;  // words already done in this round
     for (const Record& record : records) {
-        if (!record.IsRemoved && record.TopicId != current.TopicId && !Contains(Window, record.TopicId)) ++done;
+        if (!record.IsRemoved && record.TopicId != current.TopicId &&
+            !std::binary_search(waiting.begin(), waiting.end(), record.TopicId)) {
+            ++done;
+        }
     }
     int64_t todo = 0;       // words still to be asked in this round
     int64_t doneRound = 0;  // words done in this round

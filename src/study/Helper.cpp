@@ -10,10 +10,21 @@
 
 namespace Quovina::App::Study {
 
+namespace {
+constexpr std::string_view kLogTag = "[com.quovina.app.study]";
+}  // namespace
+
 void Helper::Log(std::string_view msg) {
-    std::string line = "[com.quovina.app.study]";
-    line += msg;
-    Platform::Console::Log(line);
+    std::string line;
+    line.reserve(kLogTag.size() + msg.size());
+    line.append(kLogTag).append(msg);
+    // Moved into the entry: a line may carry a whole snapshot.
+    Platform::Console::Write({Platform::LogLevel::Log, std::move(line), {}});
+}
+
+void Helper::LogTaking(std::string msg) {
+    msg.insert(0, kLogTag);
+    Platform::Console::Write({Platform::LogLevel::Log, std::move(msg), {}});
 }
 
 int64_t Helper::GetTimestampInMs() { return Platform::Clock::UtcNowMilliseconds(); }

@@ -1,6 +1,7 @@
 #pragma once
 // The study engine's log, clock and report helpers, the review-interval weight of a question
 // type, and five word-content and word-book calls of the host for the game's screens.
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,13 @@ class Helper {
 public:
     // One console line: "[com.quovina.app.study]" directly followed by msg. Any thread.
     static void Log(std::string_view msg);
+    // The same for a message given up (a string rvalue): the tag goes in front of it in place,
+    // so a snapshot-sized line is not copied again.
+    template <class S>
+        requires std::same_as<S, std::string>
+    static void Log(S&& msg) {
+        LogTaking(std::move(msg));
+    }
     // UTC milliseconds since 1970-01-01, from the platform clock.
     static int64_t GetTimestampInMs();
     // Sends the event's JSON text to the host's report service; nothing inside the editor.
@@ -36,6 +44,9 @@ public:
     static Platform::Task<std::optional<UBridge::WordBrief>> Lookup(std::string word);
     static Platform::Task<std::optional<UBridge::WordCollectedModel>> GetCollectionStatus(int32_t topicId);
     static Platform::Task<void> Collect(int32_t topicId, std::vector<int64_t> bookIds, int32_t bookId);
+
+private:
+    static void LogTaking(std::string msg);
 };
 
 }  // namespace Quovina::App::Study

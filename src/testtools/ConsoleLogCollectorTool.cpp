@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -15,6 +14,7 @@
 
 #include "platform/base/Exception.h"
 #include "platform/base/TokenMask.h"
+#include "platform/base/File.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GUI.h"
 #include "platform/engine/Screen.h"
@@ -351,13 +351,9 @@ Routine ConsoleLogCollectorTool::Upload(std::string filePath, std::string addres
         co_return;
     }
     std::string bytes;
-    {
-        std::ifstream in(filePath, std::ios::binary);
-        if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in && !in.eof()) {
-            _statusText = "读取 log 文件失败: " + ErrnoText();
-            co_return;
-        }
+    if (Platform::ReadWholeFile(filePath, bytes) != Platform::FileReadStatus::Ok) {
+        _statusText = "读取 log 文件失败: " + ErrnoText();
+        co_return;
     }
 
     using namespace Platform::Http;

@@ -15,7 +15,7 @@ class ConcurrentMap {
 public:
     bool TryAdd(const K& key, V value) {
         std::unique_lock lock(_mutex);
-        return _map.emplace(key, std::move(value)).second;
+        return _map.try_emplace(key, std::move(value)).second;
     }
     // Returns the stored value for key, adding make() first when absent.
     template <class F>

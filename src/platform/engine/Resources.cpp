@@ -1,10 +1,10 @@
 #include "platform/engine/Resources.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
+
+#include "platform/base/File.h"
 
 namespace Platform::Engine {
 namespace {
@@ -72,11 +72,9 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
     std::filesystem::path file = std::filesystem::path(folder) / (std::string(path) + ".json");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    if (ReadWholeFile(file, text) != FileReadStatus::Ok) return std::nullopt;
+    return text;
 }
 
 }  // namespace Platform::Engine

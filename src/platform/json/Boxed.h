@@ -1,9 +1,12 @@
 #pragma once
 // A type-erased value that knows how to write itself: the payload of a frame, whose type is
 // known only to whoever made it (a request argument) or to the type map (a reply).
-#include <any>
+//
+// Copies of a box share its value, so a payload passes through frames, tasks and handlers without
+// being copied; the value is copied only when one box changes it while others still hold it.
+#include <atomic>
+#include <memory>
 #include <string>
-#include <type_traits>
 #include <typeinfo>
 #include <utility>
 
@@ -20,32 +23,46 @@ public:
     template <class T>
     static Boxed Of(T value) {
         Boxed b;
-        b._value = std::move(value);
-        b._write = [](Writer& w, const std::any& a) { WriteValue(w, *std::any_cast<T>(&a)); };
+        b._value = std::make_shared<T>(std::move(value));
+        b._type = &typeid(T);
+        b._write = [](Writer& w, const void* p) { WriteValue(w, *static_cast<const T*>(p)); };
         return b;
     }
     static Boxed Of(const char* text) { return Of(std::string(text)); }
 
-    bool Has() const noexcept { return _value.has_value(); }
+    bool Has() const noexcept { return _value != nullptr; }
     // The stored value when it is a T, else null.
     template <class T>
     const T* Get() const noexcept {
-        return std::any_cast<T>(&_value);
+        return Holds<T>() ? static_cast<const T*>(_value.get()) : nullptr;
     }
-    // Mutable access, so a reader of a one-use payload can move it out.
+    // The stored value for changing (or moving out) when it is a T, else null. A value other
+    // boxes still share is copied first, so they keep theirs.
     template <class T>
-    T* GetMut() noexcept {
-        return std::any_cast<T>(&_value);
+    T* GetMut() {
+        if (!Holds<T>()) return nullptr;
+        if (_value.use_count() == 1) {
+            // Pairs with the release in the other holders' drops: their reads are over.
+            std::atomic_thread_fence(std::memory_order_acquire);
+        } else {
+            _value = std::make_shared<T>(*static_cast<const T*>(_value.get()));
+        }
+        return static_cast<T*>(_value.get());
     }
     // typeid(void) when empty.
-    const std::type_info& Type() const noexcept { return _value.type(); }
-    const std::any& Any() const noexcept { return _value; }
+    const std::type_info& Type() const noexcept { return _value ? *_type : typeid(void); }
 
     void WriteTo(Writer& w) const;
 
 private:
-    std::any _value;
-    void (*_write)(Writer&, const std::any&) = nullptr;
+    template <class T>
+    bool Holds() const noexcept {
+        return _value && *_type == typeid(T);
+    }
+
+    std::shared_ptr<void> _value;
+    const std::type_info* _type = &typeid(void);
+    void (*_write)(Writer&, const void*) = nullptr;
 };
 
 }  // namespace Platform::Json

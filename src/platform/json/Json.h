@@ -569,8 +569,8 @@ std::string Write(const T& value) {
 }
 
 inline void Boxed::WriteTo(Writer& w) const {
-    if (_write) {
-        _write(w, _value);
+    if (_value) {
+        _write(w, _value.get());
     } else {
         w.Null();
     }

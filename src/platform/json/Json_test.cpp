@@ -518,6 +518,25 @@ TEST(JsonBoxed, HoldsOneTypedValueAndWritesIt) {
     EXPECT_EQ(Write(std::vector<Boxed>{Boxed::Of(1), Boxed(), Boxed::Of(true)}), "[1,null,true]");
 }
 
+TEST(JsonBoxed, CopiesShareTheValueAndAChangeByOneLeavesTheOthersTheirs) {
+    Boxed a = Boxed::Of(std::string("shared"));
+    Boxed b = a;
+    EXPECT_EQ(a.Get<std::string>(), b.Get<std::string>()) << "one value, not two";
+    std::string* mine = b.GetMut<std::string>();
+    ASSERT_NE(mine, nullptr);
+    *mine = "changed";
+    EXPECT_EQ(*a.Get<std::string>(), "shared");
+    EXPECT_EQ(*b.Get<std::string>(), "changed");
+    EXPECT_EQ(b.GetMut<std::string>(), mine) << "a value held alone is changed in place";
+    EXPECT_EQ(b.GetMut<int>(), nullptr);
+
+    Boxed taken = std::move(b);
+    EXPECT_FALSE(b.Has());  // NOLINT(bugprone-use-after-move): a moved-from box is empty
+    EXPECT_EQ(b.Type(), typeid(void));
+    EXPECT_EQ(Write(b), "null");
+    EXPECT_EQ(Write(taken), R"("changed")");
+}
+
 TEST(JsonTypeInfo, DescribesTypesAndReadsElementsBoxed) {
     const TypeInfo& inner = TypeOf<Inner>();
     EXPECT_EQ(&inner, &TypeOf<Inner>());

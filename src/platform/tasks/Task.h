@@ -10,7 +10,13 @@
 //
 // Reading Result() of a faulted task throws AggregateException around the failure; `co_await`
 // rethrows the failure itself.
-#include <condition_variable>
+//
+// Results are handed out by copy, except to `co_await` on a task given up by its holder (a
+// temporary, or std::move(task)) when nothing else could read the result any more: no other Task,
+// no TaskCompletionSource and no pending WhenAny refers to it. That awaiter takes the result by
+// move; a task awaited twice or read by Result() afterwards is always held elsewhere, so it
+// keeps its result.
+#include <atomic>
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -42,63 +48,72 @@ using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 template <class T>
 class TaskState {
 public:
-    bool IsDone() const {
-        std::lock_guard lock(_mutex);
-        return _done;
-    }
+    TaskState() {}  // not `= default`: make_shared would zero the whole object first
+    // Seeing true here makes the value and error visible: they are written before the flag.
+    bool IsDone() const { return _done.load(std::memory_order_acquire); }
     // Completes once; later attempts return false and change nothing.
     bool TryComplete(std::optional<Stored<T>> value, std::exception_ptr error) {
-        std::vector<std::function<void()>> run;
+        std::function<void()> first;
+        std::vector<std::function<void()>> more;
         {
             std::lock_guard lock(_mutex);
-            if (_done) return false;
-            _done = true;
+            if (_done.load(std::memory_order_relaxed)) return false;
             _value = std::move(value);
             _error = std::move(error);
-            run.swap(_continuations);
+            _done.store(true, std::memory_order_release);
+            first.swap(_first);
+            more.swap(_more);
         }
-        _cv.notify_all();
-        for (auto& c : run) c();
+        _done.notify_all();
+        if (first) first();
+        for (auto& c : more) c();
         return true;
     }
     // Runs c on completion (at once, on this thread, when already complete).
     void OnComplete(std::function<void()> c) {
-        {
-            std::lock_guard lock(_mutex);
-            if (!_done) {
-                _continuations.push_back(std::move(c));
-                return;
-            }
-        }
+        if (TryAddContinuation(std::move(c))) return;
         c();
     }
-    // Adds c unless already complete; false means the caller must go on by itself.
-    bool TryAddContinuation(std::function<void()> c) {
+    // Adds c unless already complete; false means the caller must go on by itself (c is left
+    // as it was).
+    bool TryAddContinuation(std::function<void()>&& c) {
         std::lock_guard lock(_mutex);
-        if (_done) return false;
-        _continuations.push_back(std::move(c));
+        if (_done.load(std::memory_order_relaxed)) return false;
+        // Most tasks have one continuation: it needs no list.
+        if (!_first)
+            _first = std::move(c);
+        else
+            _more.push_back(std::move(c));
         return true;
     }
     void Wait() const {
-        std::unique_lock lock(_mutex);
-        _cv.wait(lock, [this] { return _done; });
+        while (!_done.load(std::memory_order_acquire)) _done.wait(false, std::memory_order_acquire);
     }
     // Only valid once done.
     const std::exception_ptr& Error() const { return _error; }
     const Stored<T>& Value() const { return *_value; }
     Stored<T>& Value() { return *_value; }
 
+    // The handles through which the outcome can still be read: Task and TaskCompletionSource
+    // objects and links that will make one (WhenAny). A coroutine's own promise is not one.
+    void AddReader() noexcept { _readers.fetch_add(1, std::memory_order_relaxed); }
+    void DropReader() noexcept { _readers.fetch_sub(1, std::memory_order_acq_rel); }
+    // True when the caller's handle is the only one left; no other can appear after that, since
+    // new handles are made only from existing ones.
+    bool SoleReader() const noexcept { return _readers.load(std::memory_order_acquire) == 1; }
+
     // Staged by a coroutine before its frame ends; published by TryComplete.
     std::optional<Stored<T>> pendingValue;
     std::exception_ptr pendingError;
 
 private:
-    mutable std::mutex _mutex;
-    mutable std::condition_variable _cv;
-    bool _done = false;
+    std::mutex _mutex;
+    std::atomic<bool> _done{false};
+    std::atomic<int> _readers{0};
     std::optional<Stored<T>> _value;
     std::exception_ptr _error;
-    std::vector<std::function<void()>> _continuations;
+    std::function<void()> _first;  // continuations in the order they were added
+    std::vector<std::function<void()>> _more;
 };
 
 template <class T>
@@ -136,13 +151,47 @@ struct Promise<void> : PromiseBase<void> {
     void return_void() { this->state->pendingValue.emplace(); }
 };
 
+// A pointer to a task's state that counts itself among the state's readers while it holds it:
+// what Task and TaskCompletionSource keep.
+template <class T>
+class ReaderRef {
+public:
+    ReaderRef() = default;
+    explicit ReaderRef(std::shared_ptr<TaskState<T>> state) : _state(std::move(state)) {
+        if (_state) _state->AddReader();
+    }
+    ReaderRef(const ReaderRef& o) : ReaderRef(o._state) {}
+    ReaderRef(ReaderRef&& o) noexcept : _state(std::move(o._state)) {}
+    ReaderRef& operator=(ReaderRef o) noexcept {
+        _state.swap(o._state);
+        return *this;
+    }
+    ~ReaderRef() { Release(); }
+
+    const std::shared_ptr<TaskState<T>>& Get() const noexcept { return _state; }
+    TaskState<T>* operator->() const noexcept { return _state.get(); }
+    // Stops counting and hands the state over; empty afterwards.
+    std::shared_ptr<TaskState<T>> Release() noexcept {
+        std::shared_ptr<TaskState<T>> state = std::move(_state);
+        if (state) state->DropReader();
+        return state;
+    }
+
+private:
+    std::shared_ptr<TaskState<T>> _state;
+};
+
+// Holds the awaited task as one of its handles; `owned` when the awaiting expression gave the
+// task up, so that the result may be moved out when no other handle is left.
 template <class T>
 struct Awaiter {
-    std::shared_ptr<TaskState<T>> state;
-    bool await_ready() const { return state->IsDone(); }
+    Task<T> task;
+    bool owned = false;
+
+    bool await_ready() const { return task.State()->IsDone(); }
     bool await_suspend(std::coroutine_handle<> h) {
         SynchronizationContext* captured = SynchronizationContext::Current();
-        return state->TryAddContinuation([h, captured] {
+        return task.State()->TryAddContinuation([h, captured] {
             if (!captured || SynchronizationContext::Current() == captured)
                 h.resume();
             else
@@ -150,8 +199,12 @@ struct Awaiter {
         });
     }
     T await_resume() {
-        if (state->Error()) std::rethrow_exception(state->Error());
-        if constexpr (!std::is_void_v<T>) return state->Value();
+        TaskState<T>& state = *task.State();
+        if (state.Error()) std::rethrow_exception(state.Error());
+        if constexpr (!std::is_void_v<T>) {
+            if (owned && state.SoleReader()) return std::move(state.Value());
+            return state.Value();
+        }
     }
 };
 
@@ -166,7 +219,7 @@ public:
     Task() = default;  // an invalid task; IsValid() is false
     explicit Task(std::shared_ptr<detail::TaskState<T>> state) : _state(std::move(state)) {}
 
-    bool IsValid() const { return static_cast<bool>(_state); }
+    bool IsValid() const { return static_cast<bool>(_state.Get()); }
     bool IsCompleted() const { return _state->IsDone(); }
     bool IsFaulted() const { return _state->IsDone() && _state->Error() != nullptr; }
     bool IsCompletedSuccessfully() const { return _state->IsDone() && !_state->Error(); }
@@ -189,7 +242,9 @@ public:
         if constexpr (!std::is_void_v<T>) return static_cast<const T&>(_state->Value());
     }
 
-    detail::Awaiter<T> operator co_await() const { return {_state}; }
+    detail::Awaiter<T> operator co_await() const& { return {*this, false}; }
+    // The task is given up: its result may be moved to the awaiter (see the top of this file).
+    detail::Awaiter<T> operator co_await() && { return {std::move(*this), true}; }
 
     // Runs f(antecedent) on the thread pool once this task completes; the returned task carries
     // f's result or failure.
@@ -209,11 +264,13 @@ public:
         return FromException(std::make_exception_ptr(std::move(e)));
     }
 
-    const std::shared_ptr<detail::TaskState<T>>& State() const { return _state; }
-    bool operator==(const Task& o) const { return _state == o._state; }
+    // Whoever keeps the state other than through a Task must count itself a reader
+    // (TaskState::AddReader) for as long as it may read the result.
+    const std::shared_ptr<detail::TaskState<T>>& State() const { return _state.Get(); }
+    bool operator==(const Task& o) const { return _state.Get() == o._state.Get(); }
 
 private:
-    std::shared_ptr<detail::TaskState<T>> _state;
+    detail::ReaderRef<T> _state;
 };
 
 template <class T>
@@ -227,7 +284,7 @@ class TaskCompletionSource {
 public:
     TaskCompletionSource() : _state(std::make_shared<detail::TaskState<T>>()) {}
 
-    Task<T> GetTask() const { return Task<T>(_state); }
+    Task<T> GetTask() const { return Task<T>(_state.Get()); }
 
     template <class U = T>
         requires(!std::is_void_v<U>)
@@ -241,6 +298,15 @@ public:
     }
     bool TrySetException(std::exception_ptr e) { return _state->TryComplete(std::nullopt, std::move(e)); }
 
+    // TrySetResult by the source's last use: it lets go of the task before the awaiters resume,
+    // so that one of them may take the value without a copy. The source is empty afterwards.
+    template <class U = T>
+        requires(!std::is_void_v<U>)
+    bool TrySetResultAndRelease(U value) {
+        std::shared_ptr<detail::TaskState<T>> state = _state.Release();
+        return state->TryComplete(std::optional<detail::Stored<T>>(std::move(value)), nullptr);
+    }
+
     template <class... A>
     void SetResult(A&&... a) {
         if (!TrySetResult(std::forward<A>(a)...))
@@ -252,7 +318,7 @@ public:
     }
 
 private:
-    std::shared_ptr<detail::TaskState<T>> _state;
+    detail::ReaderRef<T> _state;
 };
 
 template <class T>
@@ -305,10 +371,17 @@ Task<Task<T>> WhenAny(std::vector<Task<T>> tasks) {
     }
     // A weak link: a task that never completes must not keep itself alive through its own
     // continuation.
+    // The link counts as a reader until it has made its Task, so an awaiter that gave the task
+    // up does not take a result this link is about to hand out.
     for (auto& t : tasks) {
         std::weak_ptr<detail::TaskState<T>> weak = t.State();
+        t.State()->AddReader();
         t.OnCompleted([tcs, weak]() mutable {
-            if (auto s = weak.lock()) tcs.TrySetResult(Task<T>(std::move(s)));
+            if (auto s = weak.lock()) {
+                Task<T> done(s);
+                s->DropReader();
+                tcs.TrySetResult(std::move(done));
+            }
         });
     }
     return tcs.GetTask();

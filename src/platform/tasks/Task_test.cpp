@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
 
 namespace Platform {
@@ -179,6 +181,93 @@ TEST_F(TaskTest, ManyThreadsCompletingAndAwaitingEndEachTaskOnce) {
     for (auto& t : threads) t.join();
     EXPECT_EQ(wins.load(), kTasks);
     for (auto& t : awaited) EXPECT_TRUE(t.IsCompletedSuccessfully());
+}
+
+// Counts its copies: a payload handed on by tasks should be moved, never copied, unless someone
+// else may still read it.
+struct Payload {
+    static inline std::atomic<int> copies{0};
+    std::string text;
+    explicit Payload(std::string t) : text(std::move(t)) {}
+    Payload(const Payload& o) : text(o.text) { ++copies; }
+    Payload(Payload&&) = default;
+    Payload& operator=(const Payload& o) {
+        text = o.text;
+        ++copies;
+        return *this;
+    }
+    Payload& operator=(Payload&&) = default;
+};
+
+Task<Payload> Relay(Task<Payload> t) { co_return co_await std::move(t); }
+
+Task<std::string> TakeText(Task<Payload> t) {
+    Payload p = co_await std::move(t);
+    co_return p.text;
+}
+
+TEST_F(TaskTest, AResultNobodyElseCanReadIsMovedThroughEveryAwait) {
+    Payload::copies = 0;
+    TaskCompletionSource<Payload> tcs;
+    Task<std::string> text = TakeText(Relay(Relay(tcs.GetTask())));
+    tcs.TrySetResultAndRelease(Payload("payload"));
+    EXPECT_EQ(text.Result(), "payload");
+    EXPECT_EQ(Payload::copies.load(), 0);
+}
+
+// The first awaiter gives its task up and is resumed first; whoever else can still reach the
+// task must find the whole result afterwards.
+TEST_F(TaskTest, AGivenUpAwaitLeavesTheResultToEveryOtherReader) {
+    using Reader = std::function<std::string()>;
+    struct Case {
+        const char* name;
+        std::function<Reader(TaskCompletionSource<Payload>&)> secondReader;
+    };
+    const Case kCases[] = {
+        {"a copy of the task", [](auto& tcs) -> Reader {
+             Task<Payload> kept = tcs.GetTask();
+             return [kept] { return kept.Result().text; };
+         }},
+        {"the completion source", [](auto& tcs) -> Reader {
+             return [kept = tcs] { return kept.GetTask().Result().text; };
+         }},
+        {"a second awaiter giving its task up too", [](auto& tcs) -> Reader {
+             Task<std::string> other = TakeText(tcs.GetTask());
+             return [other] { return other.Result(); };
+         }},
+        {"a pending WhenAny", [](auto& tcs) -> Reader {
+             Task<Task<Payload>> any = WhenAny(std::vector<Task<Payload>>{tcs.GetTask()});
+             return [any] { return any.Result().Result().text; };
+         }},
+        {"a continuation", [](auto& tcs) -> Reader {
+             Task<std::string> after = tcs.GetTask().ContinueWith([](Task<Payload> t) { return t.Result().text; });
+             return [after] { return after.Result(); };
+         }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TaskCompletionSource<Payload> tcs;
+        Task<std::string> first = TakeText(tcs.GetTask());
+        Reader second = c.secondReader(tcs);
+        tcs.TrySetResultAndRelease(Payload("payload"));
+        EXPECT_EQ(first.Result(), "payload");
+        EXPECT_EQ(second(), "payload");
+    }
+}
+
+TEST_F(TaskTest, AnAwaitOfAKeptTaskCopiesAndResultStaysReadable) {
+    TaskCompletionSource<Payload> tcs;
+    Task<Payload> kept = tcs.GetTask();
+    auto awaitKept = [](Task<Payload>& t) -> Task<std::string> {
+        Payload p = co_await t;
+        co_return p.text;
+    };
+    Task<std::string> first = awaitKept(kept);
+    Task<std::string> second = awaitKept(kept);
+    tcs.TrySetResultAndRelease(Payload("payload"));
+    EXPECT_EQ(first.Result(), "payload");
+    EXPECT_EQ(second.Result(), "payload");
+    EXPECT_EQ(kept.Result().text, "payload");
 }
 
 }  // namespace

@@ -56,14 +56,18 @@ RealTimerService::~RealTimerService() {
 TimerId RealTimerService::Schedule(int64_t delayMs, std::function<void()> callback) {
     auto due = Clock::now() + std::chrono::milliseconds(delayMs < 0 ? 0 : delayMs);
     TimerId id;
+    bool sooner;
     WorkInFlight::Add();
     {
         std::lock_guard lock(_mutex);
         id = ++_next;
         _due.emplace(due, std::make_pair(id, std::move(callback)));
         _index[id] = due;
+        sooner = due < _wakeAt;
     }
-    _cv.notify_all();
+    // Only a timer due before the thread's own wake-up needs to wake it: waking it for every
+    // call's two-minute time-out cost two context switches per call.
+    if (sooner) _cv.notify_all();
     return id;
 }
 
@@ -90,13 +94,17 @@ void RealTimerService::Loop() {
     std::unique_lock lock(_mutex);
     while (!_stopping) {
         if (_due.empty()) {
+            _wakeAt = Clock::time_point::max();
             _cv.wait(lock);
+            _wakeAt = Clock::time_point::min();
             continue;
         }
         auto first = _due.begin();
         if (first->first > Clock::now()) {
             auto due = first->first;  // the node may be erased by Cancel while we wait
+            _wakeAt = due;
             _cv.wait_until(lock, due);
+            _wakeAt = Clock::time_point::min();
             continue;
         }
         auto cb = std::move(first->second.second);

@@ -47,6 +47,8 @@ private:
     std::map<TimerId, Clock::time_point> _index;
     TimerId _next = 0;
     bool _stopping = false;
+    // When the thread wakes by itself next; min while it is awake.
+    Clock::time_point _wakeAt = Clock::time_point::min();
     std::thread _thread;
 };
 

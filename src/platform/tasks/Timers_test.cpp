@@ -75,5 +75,37 @@ TEST(RealTimerServiceTest, ATimerIsWorkInFlightUntilItsCallbackHasReturnedOrItIs
     EXPECT_EQ(WorkInFlight::Count(), before);
 }
 
+// The thread sleeps until its earliest timer and is woken only for a sooner one: each of these
+// must still fire without waiting for the far one.
+TEST(RealTimerServiceTest, SoonerTimersFireWhileTheThreadSleepsOnAFarOne) {
+    RealTimerService timers;
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<int> fired;
+    auto mark = [&](int n) {
+        std::lock_guard lock(m);
+        fired.push_back(n);
+        cv.notify_all();
+    };
+    auto waitFor = [&](size_t count) {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return fired.size() >= count; });
+    };
+    TimerId far = timers.Schedule(60000, [] { ADD_FAILURE() << "the far timer fired"; });
+    timers.Schedule(0, [&] { mark(1); });
+    waitFor(1);
+    // Later than now but sooner than the far one; then one scheduled by a firing callback.
+    timers.Schedule(1, [&] {
+        mark(2);
+        timers.Schedule(0, [&] { mark(3); });
+    });
+    waitFor(3);
+    timers.Schedule(30000, [] {});  // a far one meanwhile must not hold back the sooner one after it
+    timers.Schedule(0, [&] { mark(4); });
+    waitFor(4);
+    EXPECT_EQ(fired, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_TRUE(timers.Cancel(far));
+}
+
 }  // namespace
 }  // namespace Platform

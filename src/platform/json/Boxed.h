@@ -43,7 +43,14 @@ public:
         if (!Holds<T>()) return nullptr;
         if (_value.use_count() == 1) {
             // Pairs with the release in the other holders' drops: their reads are over.
+#if defined(__SANITIZE_THREAD__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wtsan"  // the thread sanitizer does not model fences
+#endif
             std::atomic_thread_fence(std::memory_order_acquire);
+#if defined(__SANITIZE_THREAD__)
+#pragma GCC diagnostic pop
+#endif
         } else {
             _value = std::make_shared<T>(*static_cast<const T*>(_value.get()));
         }

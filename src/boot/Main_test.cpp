@@ -419,7 +419,7 @@ TEST_F(BootTest, StandaloneInstallsTheMockAndPassesTheGameType) {
         {"configured Review game", std::string(kMockConfig),
          R"({"QvnId":10086,"BookId":7,"ModeList":[1],"CurMode":1,"RoadMap":[101,102],"BatchSize":2,"BuddySkills":null,)"
          R"("ComboNum":0,"IsErrorOpen":false,"AbTestConfig":{"game_mall":"0","game_no_life":"0",)"
-         R"("card_spell_question":"0","game_book_free_mode":"0","wiki_tab_exam":"0","game_deep_pic":"0"}})",
+         R"("card_spell_question":"0","card_spell_book_ids":null,"game_book_free_mode":"0","wiki_tab_exam":"0","game_deep_pic":"0"}})",
          kRunA, 0},
         {"no mock asset", std::nullopt, "null", R"(HotMain(A).Run with 1 argument(s): [{"gameType":-1}])", 2},
     };

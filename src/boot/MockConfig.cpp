@@ -40,13 +40,11 @@ std::optional<ExternalMockConfig> MockConfig::GetExternalMockConfig() const {
     config.RoadMap = entry->RoadMap;
     config.BatchSize = entry->BatchSize;
 
-    Platform::OrderedMap<std::string, std::string> ab;
+    Quovina::App::UBridge::MockAbTestMap ab;
     ab["game_mall"] = Flag(isMall);
     ab["game_no_life"] = Flag(!isRedStrVersion);
     ab["card_spell_question"] = Number(spellTestType);
-    // The map holds texts only: without a book list the key is left out, which the study engine
-    // reads as "no book in the spelling test", as it would an absent value.
-    if (bookId) ab["card_spell_book_ids"] = *bookId;
+    ab["card_spell_book_ids"] = bookId;
     ab["game_book_free_mode"] = Number(freeGameMode);
     ab["wiki_tab_exam"] = std::to_string(wikiTabExamType);
     ab["game_deep_pic"] = Flag(isSpecialDeepMode);

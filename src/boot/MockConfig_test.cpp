@@ -22,12 +22,12 @@ TEST(MockConfig, TheAbValuesFollowTheAssetsFlags) {
     struct Case {
         const char* name;
         std::string flags;
-        StringMap expected;
+        Quovina::App::UBridge::MockAbTestMap expected;
     };
     const Case kCases[] = {
         {"all off", "",
-         {{"game_mall", "0"}, {"game_no_life", "1"}, {"card_spell_question", "0"}, {"game_book_free_mode", "0"},
-          {"wiki_tab_exam", "0"}, {"game_deep_pic", "0"}}},
+         {{"game_mall", "0"}, {"game_no_life", "1"}, {"card_spell_question", "0"}, {"card_spell_book_ids", std::nullopt},
+          {"game_book_free_mode", "0"}, {"wiki_tab_exam", "0"}, {"game_deep_pic", "0"}}},
         {"all on",
          R"("isMall":true,"isRedStrVersion":true,"spellTestType":"PRIORITY","bookId":"12,34","freeGameMode":"Context",)"
          R"("wikiTabExamType":0,"isSpecialDeepMode":true,)",

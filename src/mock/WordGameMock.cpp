@@ -318,21 +318,25 @@ Task<std::optional<StudyBuddyInfo>> WordGameMock::GetStudyBuddyInfo() {
 
 Task<std::optional<StringMap>> WordGameMock::GetAbTestConfig() {
     ULog::D("[WordGameMock] GetAbTestConfig called");
-    StringMap config;
+    MockAbTestMap config;
     if (_externalConfig && _externalConfig->AbTestConfig) {
         config = *_externalConfig->AbTestConfig;
         ULog::D("[WordGameMock] Using external config AbTestConfig with " + std::to_string(config.size()) + " entries");
     } else {
-        config = MockDataProvider::GetMockAbTestConfig();
+        for (auto& [key, value] : MockDataProvider::GetMockAbTestConfig()) config[key] = value;
         ULog::D("[WordGameMock] Using default mock AbTestConfig with " + std::to_string(config.size()) + " entries");
     }
     std::string entries;
+    // The answer is a text map: a value that is none (a book list the configuration has not) is
+    // left out of it, which its readers take as no value.
+    StringMap answer;
     for (const auto& [key, value] : config) {
         if (!entries.empty()) entries += ", ";
-        entries += key + "=" + value;
+        entries += key + "=" + value.value_or("");
+        if (value) answer[key] = *value;
     }
     ULog::D("[WordGameMock] GetAbTestConfig result: " + entries);
-    co_return config;
+    co_return answer;
 }
 
 Task<std::optional<MeanExamPageRsp>> WordGameMock::GetMeanExamPage(std::optional<MeanExamPageReq> req) {

@@ -269,25 +269,41 @@ TEST_F(WordGameMockTest, TheAbTestMapIsTheConfiguredOneOrTheDefault) {
                                                               "[WordGameMock] GetAbTestConfig result: game_mall=1"}));
 
     ExternalMockConfig config;
-    config.AbTestConfig = StringMap{{"a", "1"}, {"b", "x"}};
+    config.AbTestConfig = MockAbTestMap{{"a", "1"}, {"b", "x"}};
     mock->SetExternalConfig(config);
     console.Clear();
-    auto map = Now(mock->GetAbTestConfig());
-    EXPECT_EQ(map, config.AbTestConfig);
+    EXPECT_EQ(Now(mock->GetAbTestConfig()), (StringMap{{"a", "1"}, {"b", "x"}}));
     EXPECT_EQ(Lines(LogLevel::Log), (std::vector<std::string>{"[WordGameMock] GetAbTestConfig called",
                                                               "[WordGameMock] Using external config AbTestConfig with 2 entries",
                                                               "[WordGameMock] GetAbTestConfig result: a=1, b=x"}));
 
     // The boot's map, in the order it was built, not sorted.
-    config.AbTestConfig = StringMap{{"game_mall", "1"}, {"game_no_life", "0"}, {"card_spell_question", "2"},
-                                    {"card_spell_book_ids", "12,34"}, {"game_book_free_mode", "2"},
-                                    {"wiki_tab_exam", "0"}, {"game_deep_pic", "1"}};
+    config.AbTestConfig = MockAbTestMap{{"game_mall", "1"}, {"game_no_life", "0"}, {"card_spell_question", "2"},
+                                        {"card_spell_book_ids", "12,34"}, {"game_book_free_mode", "2"},
+                                        {"wiki_tab_exam", "0"}, {"game_deep_pic", "1"}};
     mock->SetExternalConfig(config);
     console.Clear();
-    EXPECT_EQ(Now(mock->GetAbTestConfig()), config.AbTestConfig);
+    EXPECT_EQ(Now(mock->GetAbTestConfig()),
+              (StringMap{{"game_mall", "1"}, {"game_no_life", "0"}, {"card_spell_question", "2"},
+                         {"card_spell_book_ids", "12,34"}, {"game_book_free_mode", "2"},
+                         {"wiki_tab_exam", "0"}, {"game_deep_pic", "1"}}));
     EXPECT_EQ(Lines(LogLevel::Log).back(),
               "[WordGameMock] GetAbTestConfig result: game_mall=1, game_no_life=0, card_spell_question=2, "
               "card_spell_book_ids=12,34, game_book_free_mode=2, wiki_tab_exam=0, game_deep_pic=1");
+
+    // Without a book list the entry is logged empty and counted, but the answer has no value for it.
+    (*config.AbTestConfig)["card_spell_book_ids"] = std::nullopt;
+    mock->SetExternalConfig(config);
+    console.Clear();
+    auto answer = Now(mock->GetAbTestConfig());
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(answer->contains("card_spell_book_ids"));
+    EXPECT_EQ(answer->size(), 6u);
+    EXPECT_EQ(Lines(LogLevel::Log),
+              (std::vector<std::string>{
+                  "[WordGameMock] GetAbTestConfig called", "[WordGameMock] Using external config AbTestConfig with 7 entries",
+                  "[WordGameMock] GetAbTestConfig result: game_mall=1, game_no_life=0, card_spell_question=2, "
+                  "card_spell_book_ids=, game_book_free_mode=2, wiki_tab_exam=0, game_deep_pic=1"}));
 }
 
 TEST_F(WordGameMockTest, SyncOperationsLogWhatTheyWereGiven) {

@@ -43,7 +43,7 @@ protected:
         config.CurMode = 1;
         config.RoadMap = std::vector<int32_t>{11, 12, 13, 14, 15, 16, 17};
         config.BatchSize = 3;
-        config.AbTestConfig = Platform::OrderedMap<std::string, std::string>{};
+        config.AbTestConfig = UBridge::MockAbTestMap{};
         mock->SetExternalConfig(config);
         StudyManager::Cleanup();
         manager = StudyManager::Instance();

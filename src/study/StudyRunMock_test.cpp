@@ -50,7 +50,7 @@ UBridge::ExternalMockConfig MockConfig(std::vector<int32_t> modes = {1, 0}, int3
     config.RoadMap = std::vector<int32_t>{101, 102, 103, 104, 105, 106};
     config.BatchSize = 3;
     config.ComboNum = 4;
-    config.AbTestConfig = Platform::OrderedMap<std::string, std::string>{};
+    config.AbTestConfig = UBridge::MockAbTestMap{};
     return config;
 }
 

@@ -12,6 +12,9 @@
 
 namespace Quovina::App::UBridge {
 
+// The configured A/B map: texts that may be none.
+using MockAbTestMap = Platform::OrderedMap<std::string, std::optional<std::string>>;
+
 struct ExternalMockConfig {
     int64_t QvnId = 10086;
     int32_t BookId = 0;
@@ -22,7 +25,8 @@ struct ExternalMockConfig {
     std::optional<std::vector<int32_t>> BuddySkills;
     int32_t ComboNum = 0;
     bool IsErrorOpen = false;
-    std::optional<Platform::OrderedMap<std::string, std::string>> AbTestConfig;
+    // A configured book list stays none when the asset has none.
+    std::optional<MockAbTestMap> AbTestConfig;
 
     static constexpr auto JsonFields() {
         using namespace Platform::Json;

@@ -42,9 +42,9 @@ using ApiData = std::conditional_t<std::is_arithmetic_v<T> || std::is_enum_v<T>,
 // The envelope's data may be absent whatever its type: null reads as the empty value, so a host
 // error whose "data" is null still reaches the caller as that error (and not as a time-out).
 struct NullAsEmptyConverter {
-    template <class M>
-    static void Read(simdjson::dom::element e, M& out) {
-        if (e.is_null())
+    template <Platform::Json::Detail::Element E, class M>
+    static void Read(E e, M& out) {
+        if (e.IsNull())
             out = M{};
         else
             out = Platform::Json::ReadElement<M>(e);

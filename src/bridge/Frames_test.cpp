@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <latch>
+#include <random>
 #include <set>
 #include <thread>
 #include <vector>
@@ -302,6 +303,48 @@ TEST_F(RspMsgProtocolTest, RefusesUnreadableFrames) {
                 EXPECT_STREQ(e.what(), c.message);
             }
         }
+    }
+}
+
+// The one-pass reader of reply frames answers only as the full reader would: on the frame, on
+// frames with keys given twice, moved or missing, and on many damaged copies.
+TEST_F(RspMsgProtocolTest, TheOnePassReaderAgreesWithTheFullReader) {
+    MessageConverter converter(mapper);
+    auto agree = [&](const std::string& text) {
+        auto fast = Platform::Json::TryReadFast<RspMsg>(
+            text, [&](Platform::Json::Detail::FastElement e) { return converter.ReadFast(e); });
+        if (!fast) return false;
+        try {
+            RspMsg full = Platform::Json::WithElement(text, [&](simdjson::dom::element e) { return converter.ReadJson(e); });
+            EXPECT_EQ(protocol.Serialize(*fast), protocol.Serialize(full)) << text;
+        } catch (const JsonException& e) {
+            ADD_FAILURE() << "the one-pass reader accepted what the full reader refuses (" << e.what() << "): " << text;
+        }
+        return true;
+    };
+    EXPECT_TRUE(agree(Frame()));
+    EXPECT_TRUE(agree(Frame() + " \n"));
+    EXPECT_TRUE(agree(R"({"extra":1,"timestamp":5,"code":0,"type":2,"mid":null,"command":"biz.test.get","payload":null})"));
+    const std::string kFullReaderOnly[] = {
+        R"({"payload":{"code":1},"mid":"m","type":2,"command":"biz.test.get","code":0,"timestamp":5})",
+        R"({"mid":"a","mid":"b",)" + Frame().substr(1), Frame("timestamp", nullptr),
+        R"({"mid":"m","type":2,"command":"biz.other","payload":{"a":1},"code":0,"timestamp":5})",
+    };
+    for (const std::string& text : kFullReaderOnly) EXPECT_FALSE(agree(text)) << text;
+
+    const std::string base = Frame("payload", R"({"code":-1,"message":"a \"b\" \u00e9","data":{"gameId":null,"gameType":3,"score":1e2,"words":[1,-2,3]}})");
+    ASSERT_TRUE(agree(base));
+    const std::string pieces = "{}[],:\"\\ 0-1e.tfnu";
+    std::mt19937 random(7);
+    for (int i = 0; i < 5000; ++i) {
+        std::string text = base;
+        size_t at = random() % text.size();
+        switch (random() % 3) {
+            case 0: text.erase(at, 1); break;
+            case 1: text.insert(at, 1, pieces[random() % pieces.size()]); break;
+            default: text[at] = pieces[random() % pieces.size()]; break;
+        }
+        agree(text);
     }
 }
 

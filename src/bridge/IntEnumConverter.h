@@ -20,8 +20,8 @@ struct IntEnumConverter {
         w.Int(static_cast<int32_t>(value));
     }
 
-    template <class E>
-    static void ReadJson(simdjson::dom::element e, E& out) {
+    template <class El, class E>
+    static void ReadJson(El e, E& out) {
         static_assert(CanConvert<E>());
         out = static_cast<E>(Platform::Json::ReadElement<int32_t>(e));
     }
@@ -31,8 +31,8 @@ struct IntEnumConverter {
     static void Write(Platform::Json::Writer& w, E value) {
         WriteJson(w, value);
     }
-    template <class E>
-    static void Read(simdjson::dom::element e, E& out) {
+    template <class El, class E>
+    static void Read(El e, E& out) {
         ReadJson(e, out);
     }
 };

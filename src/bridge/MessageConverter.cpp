@@ -44,8 +44,8 @@ private:
     std::array<bool, kKeyCount> _present{};
 };
 
-template <class E>
-E ReadIntEnum(simdjson::dom::element e) {
+template <class E, class El>
+E ReadIntEnum(El e) {
     E out{};
     IntEnumConverter::ReadJson(e, out);
     return out;
@@ -57,6 +57,43 @@ void MessageConverter::WriteJson(Platform::Json::Writer& w, const RspMsg& msg) c
     Platform::Json::WriteValue(w, msg);
 }
 
+RspMsg MessageConverter::ReadFast(Platform::Json::Detail::FastElement e) const {
+    using Platform::Json::Detail::Bail;
+    using Platform::Json::Detail::FastElement;
+    RspMsg msg;
+    std::array<bool, kKeyCount> seen{};
+    const Platform::Json::TypeInfo* replyType = nullptr;
+    e.ForEachMember([&](std::string_view key, FastElement value) {
+        size_t index = 0;
+        while (index < kKeyCount && key != kKeys[index]) ++index;
+        if (index == kKeyCount) {
+            value.Skip();
+            return;
+        }
+        if (seen[index]) Bail();
+        seen[index] = true;
+        switch (index) {
+            case kCommand:
+                msg.Command = ReadElement<std::string>(value);
+                replyType = &_typeMapper->GetTypeDecode(msg.Command);
+                if (*replyType == Platform::Json::PlainValueType()) Bail();  // plain values: the full reader
+                break;
+            case kType: msg.Type = ReadIntEnum<MsgType>(value); break;
+            case kTimeStamp: msg.TimeStamp = ReadElement<int64_t>(value); break;
+            case kMid: msg.Mid = ReadElement<std::optional<std::string>>(value); break;
+            case kCode: msg.Code = ReadIntEnum<MsgCode>(value); break;
+            case kPayload:
+                if (!replyType) Bail();
+                msg.Payload = replyType->ReadFast(value);
+                break;
+        }
+    });
+    for (bool present : seen) {
+        if (!present) Bail();
+    }
+    return msg;
+}
+
 RspMsg MessageConverter::ReadJson(simdjson::dom::element e) const {
     simdjson::dom::object object;
     if (e.get(object) != simdjson::SUCCESS) {
@@ -64,15 +101,15 @@ RspMsg MessageConverter::ReadJson(simdjson::dom::element e) const {
     }
     FrameKeys keys(object);
 
-    std::string command = keys.Read(kCommand, ReadElement<std::string>);
+    std::string command = keys.Read(kCommand, [](simdjson::dom::element v) { return ReadElement<std::string>(v); });
     const Platform::Json::TypeInfo& replyType = _typeMapper->GetTypeDecode(command);
 
     RspMsg msg;
-    msg.Type = keys.Read(kType, ReadIntEnum<MsgType>);
+    msg.Type = keys.Read(kType, ReadIntEnum<MsgType, simdjson::dom::element>);
     msg.Command = std::move(command);
-    msg.TimeStamp = keys.Read(kTimeStamp, ReadElement<int64_t>);
-    msg.Mid = keys.Read(kMid, ReadElement<std::optional<std::string>>);
-    msg.Code = keys.Read(kCode, ReadIntEnum<MsgCode>);
+    msg.TimeStamp = keys.Read(kTimeStamp, [](simdjson::dom::element v) { return ReadElement<int64_t>(v); });
+    msg.Mid = keys.Read(kMid, [](simdjson::dom::element v) { return ReadElement<std::optional<std::string>>(v); });
+    msg.Code = keys.Read(kCode, ReadIntEnum<MsgCode, simdjson::dom::element>);
     msg.Payload = keys.Read(kPayload, replyType.Read);
     return msg;
 }

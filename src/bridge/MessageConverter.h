@@ -26,6 +26,9 @@ public:
     // "mid" and "payload" only); "type" and "code" are 32-bit integers, "timestamp" a 64-bit
     // one; other keys are ignored. Throws JsonException naming the offending key.
     RspMsg ReadJson(simdjson::dom::element e) const;
+    // The same by the fast reader, in one pass; throws Platform::Json::Detail::FastFallback where
+    // ReadJson must decide (a key given twice, the payload before the command, a missing key).
+    RspMsg ReadFast(Platform::Json::Detail::FastElement e) const;
 
 private:
     std::shared_ptr<const TypeMapper> _typeMapper;

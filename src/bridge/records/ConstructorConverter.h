@@ -17,11 +17,11 @@
 namespace Quovina::App::UBridge {
 
 struct ConstructorConverter {
-    template <class M>
-    static void Read(simdjson::dom::element e, M& out) {
+    template <Platform::Json::Detail::Element E, class M>
+    static void Read(E e, M& out) {
         namespace D = Platform::Json::Detail;
         if constexpr (D::IsOptional<M>::value) {
-            if (e.is_null()) {
+            if (e.IsNull()) {
                 out.reset();
             } else {
                 ReadPresent<typename M::value_type>(e, out);
@@ -39,7 +39,8 @@ struct ConstructorConverter {
     // Reads a whole text as M (a constructed record, an optional one or a list of them).
     template <class M>
     static M ReadText(std::string_view text) {
-        return Platform::Json::WithElement(text, [](simdjson::dom::element e) -> M {
+        return Platform::Json::WithElement(text, [](simdjson::dom::element root) -> M {
+            Platform::Json::Detail::DomElement e(root);
             if constexpr (std::is_default_constructible_v<M>) {
                 M out{};
                 Read(e, out);
@@ -51,54 +52,45 @@ struct ConstructorConverter {
     }
 
 private:
-    template <class V, class Out>
-    static void ReadPresent(simdjson::dom::element e, Out& out) {
+    template <class V, class E, class Out>
+    static void ReadPresent(E e, Out& out) {
         namespace D = Platform::Json::Detail;
         if constexpr (D::IsVector<V>::value) {
-            simdjson::dom::array array;
-            if (e.get(array) != simdjson::SUCCESS) D::ThrowWrongKind("an array", e);
             V list;
-            size_t index = 0;
-            for (auto item : array) {
-                if (item.is_null()) {  // as the reader does for any list of records
-                    ++index;
-                    continue;
-                }
-                D::Within([&] { return D::IndexSegment(index); },
-                          [&] { list.push_back(Construct<typename V::value_type>(item)); });
-                ++index;
-            }
+            e.ForEachElement(
+                [&](E item, size_t index) {
+                    if (item.IsNull()) return;  // as the reader does for any list of records
+                    D::Within([&] { return D::IndexSegment(index); },
+                              [&] { list.push_back(Construct<typename V::value_type>(item)); });
+                },
+                [&](size_t count) { list.reserve(count); });
             out = std::move(list);
         } else {
             out = Construct<V>(e);
         }
     }
 
-    template <class T>
-    static T Construct(simdjson::dom::element e) {
+    template <class T, class E>
+    static T Construct(E e) {
         namespace D = Platform::Json::Detail;
-        simdjson::dom::object object;
-        if (e.get(object) != simdjson::SUCCESS) D::ThrowWrongKind("an object", e);
         static constexpr auto fields = T::JsonFields();
         static constexpr auto keys = D::KeysOf(fields);
         using Fields = std::remove_cvref_t<decltype(fields)>;
         auto args = [&]<size_t... I>(std::index_sequence<I...>) {
             return std::tuple<typename std::tuple_element_t<I, Fields>::MemberType...>{};
         }(std::make_index_sequence<std::tuple_size_v<Fields>>{});
-        for (auto [key, value] : object) {
-            size_t index = D::FindKey(keys, key);
-            if (index == keys.size()) continue;
+        e.ForEachField(keys, [&](size_t index, std::string_view key, E value) {
             [&]<size_t... I>(std::index_sequence<I...>) {
                 (void)((index == I ? (ReadArgument(std::get<I>(fields), key, value, std::get<I>(args)), true)
                                    : false) ||
                        ...);
             }(std::make_index_sequence<std::tuple_size_v<Fields>>{});
-        }
+        });
         return std::make_from_tuple<T>(std::move(args));
     }
 
-    template <class Field, class A>
-    static void ReadArgument(const Field& f, std::string_view key, simdjson::dom::element e, A& arg) {
+    template <class Field, class E, class A>
+    static void ReadArgument(const Field& f, std::string_view key, E e, A& arg) {
         namespace D = Platform::Json::Detail;
         D::Within([&] { return D::KeySegment(key); }, [&] {
             if constexpr (std::is_same_v<typename Field::ConverterType, Platform::Json::DefaultConverter>) {

@@ -9,16 +9,16 @@
 namespace Quovina::App::UBridge {
 
 struct NumberAsTextConverter {
-    static void Read(simdjson::dom::element e, std::optional<std::string>& out) {
-        namespace D = Platform::Json::Detail;
-        using simdjson::dom::element_type;
-        switch (e.type()) {
-            case element_type::NULL_VALUE: out.reset(); return;
-            case element_type::STRING: out = std::string(e.get_string().value_unsafe()); return;
-            case element_type::INT64: out = std::to_string(e.get_int64().value_unsafe()); return;
-            case element_type::UINT64: out = std::to_string(e.get_uint64().value_unsafe()); return;
-            case element_type::DOUBLE: out = D::ShortestText(e.get_double().value_unsafe()); return;
-            default: D::ThrowWrongKind("a string or a number", e);
+    template <Platform::Json::Detail::Element E>
+    static void Read(E e, std::optional<std::string>& out) {
+        using Platform::Json::ValueKind;
+        switch (e.Kind()) {
+            case ValueKind::Null: out.reset(); return;
+            case ValueKind::String: out = std::string(e.String()); return;
+            case ValueKind::Int: out = std::to_string(e.Int64()); return;
+            case ValueKind::UInt: out = std::to_string(e.UInt64()); return;
+            case ValueKind::Double: out = Platform::Json::Detail::ShortestText(e.Double()); return;
+            default: e.WrongKind("a string or a number");
         }
     }
     static void Write(Platform::Json::Writer& w, const std::optional<std::string>& value) {

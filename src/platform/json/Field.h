@@ -16,9 +16,11 @@
 // std::make_tuple(Field("extra", &Derived::Extra))); the base's member pointers apply to it.
 //
 // A field may name a converter, a literal type with
-//     static void Read(simdjson::dom::element e, M& out);   // throw JsonException on refusal
+//     template <Detail::Element E> static void Read(E e, M& out);  // throw JsonException on refusal
 //     static void Write(Writer& w, const M& value);
 // (templates over M are fine), used in place of the reading and writing rules for its type.
+// E is either element kind of Elements.h. A converter whose Read takes a simdjson::dom::element
+// also works: records with it are then always read by the full reader.
 #include <string_view>
 #include <tuple>
 

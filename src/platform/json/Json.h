@@ -16,6 +16,7 @@
 //
 // Writing: compact, keys in declaration order, absent values as null, enumerations as integers,
 // maps as objects in the map's order (insertion order for an OrderedMap).
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -34,14 +35,13 @@
 
 #include "platform/base/OrderedMap.h"
 #include "platform/json/Boxed.h"
+#include "platform/json/Elements.h"
 #include "platform/json/EnumNames.h"
 #include "platform/json/Field.h"
 #include "platform/json/JsonException.h"
+#include "platform/json/JsonText.h"
 #include "platform/json/Value.h"
 #include "platform/json/Writer.h"
-
-// Hot reading and writing code, inlined into whichever unit instantiates it.
-#define QVN_JSON_INLINE [[gnu::always_inline]] inline
 
 namespace Platform::Json {
 
@@ -61,17 +61,29 @@ private:
     simdjson::dom::parser* _parser;
 };
 
-simdjson::dom::element ParseRoot(simdjson::dom::parser& parser, std::string_view text);
+simdjson::dom::element ParseRoot(simdjson::dom::parser& parser, JsonText text);
 
-const char* KindName(simdjson::dom::element e);
-[[noreturn]] void ThrowWrongKind(std::string_view expected, simdjson::dom::element e);
-[[noreturn]] void ThrowOutOfRange(std::string_view number, std::string_view type);
-[[noreturn]] void Throw(std::string reason);
-std::string ShortestText(double v);
+// The on-demand parser and its padded copy of the text, reused per thread like ParserLease.
+class FastLease {
+public:
+    FastLease();
+    ~FastLease();
+    FastLease(const FastLease&) = delete;
+    FastLease& operator=(const FastLease&) = delete;
+    // The text's root value; FastFallback unless the text starts (after whitespace) with an object
+    // or an array: a scalar document is read by the full reader.
+    simdjson::ondemand::value Root(JsonText text);
+    // Whether the root value was the whole text.
+    bool AtEnd() noexcept;
+
+    struct Slot;
+
+private:
+    Slot* _slot;
+};
+
 std::string KeySegment(std::string_view key);
 std::string IndexSegment(size_t index);
-// Index of key in keys: exact match first, then ignoring ASCII letter case; keys.size() if none.
-size_t FindKey(std::span<const std::string_view> keys, std::string_view key);
 
 // Runs f(); a JsonException from it is rethrown with segment() in front of its path.
 template <class Segment, class F>
@@ -100,16 +112,6 @@ constexpr bool SkipsNullElement() {
     return std::is_same_v<T, std::string> || Record<T> || IsVector<T>::value || IsMap<T>::value;
 }
 
-template <class I>
-constexpr std::string_view IntegerName() {
-    constexpr int bits = sizeof(I) * 8;
-    if constexpr (std::is_signed_v<I>) {
-        return bits == 8 ? "int8" : bits == 16 ? "int16" : bits == 32 ? "int32" : "int64";
-    } else {
-        return bits == 8 ? "uint8" : bits == 16 ? "uint16" : bits == 32 ? "uint32" : "uint64";
-    }
-}
-
 template <class Tuple>
 constexpr auto KeysOf(const Tuple& fields) {
     constexpr size_t n = std::tuple_size_v<Tuple>;
@@ -130,114 +132,79 @@ constexpr bool DistinctKeys(const std::array<std::string_view, N>& keys) {
     return true;
 }
 
-QVN_JSON_INLINE bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    const char* p = a.data();
-    const char* q = b.data();
-    size_t n = a.size();
-    for (; n >= 8; n -= 8, p += 8, q += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, p, 8);
-        std::memcpy(&y, q, 8);
-        if (x != y) return false;
-    }
-    for (; n > 0; --n) {
-        if (*p++ != *q++) return false;
-    }
-    return true;
-}
-
-// FindKey, trying first the key expected next: objects mostly list their keys in declaration
-// order. With distinct keys an exact match there is the exact match FindKey would find.
-template <size_t N>
-QVN_JSON_INLINE size_t MatchKey(const std::array<std::string_view, N>& keys, std::string_view key, size_t expected) {
-    if (expected < N && SameText(keys[expected], key)) return expected;
-    return FindKey(keys, key);
-}
-
-template <class T> void ReadValue(simdjson::dom::element e, T& out);
-template <class T> void ReadFields(simdjson::dom::element e, T& out);
-
+// Converts to a T made by T{}: emplacing it builds the T in place without the zero fill that
+// value-initialisation (emplace_back()) does first for a record with member initialisers.
 template <class T>
-using FieldReader = void (*)(simdjson::dom::element, T&);
+struct Fresh {
+    operator T() const { return T{}; }  // NOLINT: implicit by design
+};
 
-template <class Field, class T>
-void ReadField(const Field& f, simdjson::dom::element e, T& out);
+template <Element E, class T> void ReadValue(E e, T& out);
+template <Element E, class T> void ReadFields(E e, T& out);
+
+template <class E, class T>
+using FieldReader = void (*)(E, T&);
+
+template <class Field, Element E, class T>
+void ReadField(const Field& f, E e, T& out);
 
 // Flattened: the field's whole reading, simdjson's accessors included, is compiled into it.
-template <class T, size_t I>
-[[gnu::flatten]] void ReadFieldAt(simdjson::dom::element e, T& out) {
+template <class E, class T, size_t I>
+[[gnu::flatten]] void ReadFieldAt(E e, T& out) {
     static constexpr auto fields = T::JsonFields();
     ReadField(std::get<I>(fields), e, out);
 }
 
 // One reading function per field, indexed like the keys.
-template <class T>
+template <class E, class T>
 constexpr auto FieldReaders() {
     using Fields = decltype(T::JsonFields());
     return []<size_t... I>(std::index_sequence<I...>) {
-        return std::array<FieldReader<T>, sizeof...(I)>{&ReadFieldAt<T, I>...};
+        return std::array<FieldReader<E, T>, sizeof...(I)>{&ReadFieldAt<E, T, I>...};
     }(std::make_index_sequence<std::tuple_size_v<Fields>>{});
 }
 
-template <class I>
-QVN_JSON_INLINE void ReadInteger(simdjson::dom::element e, I& out) {
-    using simdjson::dom::element_type;
-    switch (e.type()) {
-        case element_type::INT64: {
-            int64_t v = e.get_int64().value_unsafe();
-            if (!std::in_range<I>(v)) ThrowOutOfRange(std::to_string(v), IntegerName<I>());
-            out = static_cast<I>(v);
-            return;
-        }
-        case element_type::UINT64: {
-            uint64_t v = e.get_uint64().value_unsafe();
-            if (!std::in_range<I>(v)) ThrowOutOfRange(std::to_string(v), IntegerName<I>());
-            out = static_cast<I>(v);
-            return;
-        }
-        default: ThrowWrongKind("an integer", e);
+// An integer whose kind Kind() has just told: the value it read, in range of I.
+template <class I, Element E>
+void IntegerOfKind(E& e, ValueKind kind, I& out) {
+    if (kind == ValueKind::Int) {
+        int64_t v = e.Int64();
+        if (!std::in_range<I>(v)) ThrowOutOfRange(std::to_string(v), IntegerName<I>());
+        out = static_cast<I>(v);
+    } else {
+        uint64_t v = e.UInt64();
+        if (!std::in_range<I>(v)) ThrowOutOfRange(std::to_string(v), IntegerName<I>());
+        out = static_cast<I>(v);
     }
 }
 
-template <class F>
-QVN_JSON_INLINE void ReadFloating(simdjson::dom::element e, F& out) {
-    using simdjson::dom::element_type;
-    switch (e.type()) {
-        case element_type::INT64: out = static_cast<F>(e.get_int64().value_unsafe()); return;
-        case element_type::UINT64: out = static_cast<F>(e.get_uint64().value_unsafe()); return;
-        case element_type::DOUBLE: {
-            double v = e.get_double().value_unsafe();
-            if constexpr (std::is_same_v<F, float>) {
-                // Halfway between the largest float and 2^128 is where rounding overflows.
-                constexpr double limit = (2.0 - 1.0 / (1 << 24)) * 0x1p127;
-                if (v >= limit || v <= -limit) ThrowOutOfRange(ShortestText(v), "float");
-            }
-            out = static_cast<F>(v);
-            return;
-        }
-        default: ThrowWrongKind("a number", e);
-    }
-}
-
-template <class E>
-void ReadEnum(simdjson::dom::element e, E& out) {
-    using U = std::underlying_type_t<E>;
-    using simdjson::dom::element_type;
-    switch (e.type()) {
-        case element_type::INT64:
-        case element_type::UINT64: {
+template <Element E, class En>
+void ReadEnum(E e, En& out) {
+    using U = std::underlying_type_t<En>;
+    if constexpr (E::Fast) {
+        if (e.IsString()) {
+            if (!TryParseEnumName(e.String(), out)) Bail();
+        } else {
             U v{};
-            ReadInteger(e, v);
-            out = static_cast<E>(v);
+            e.ReadInteger(v);
+            out = static_cast<En>(v);
+        }
+        return;
+    }
+    switch (ValueKind kind = e.Kind()) {
+        case ValueKind::Int:
+        case ValueKind::UInt: {
+            U v{};
+            IntegerOfKind(e, kind, v);
+            out = static_cast<En>(v);
             return;
         }
-        case element_type::STRING: {
-            std::string_view name = e.get_string().value_unsafe();
+        case ValueKind::String: {
+            std::string_view name = e.String();
             if (!TryParseEnumName(name, out)) Throw("'" + std::string(name) + "' names no member");
             return;
         }
-        default: ThrowWrongKind("an integer or a member name", e);
+        default: e.WrongKind("an integer or a member name");
     }
 }
 
@@ -261,77 +228,81 @@ K ReadMapKey(std::string_view key) {
     }
 }
 
-template <class Field, class T>
-void ReadField(const Field& f, simdjson::dom::element e, T& out) {
+template <class Field, Element E, class T>
+void ReadField(const Field& f, E e, T& out) {
     auto& member = out.*(f.Member);
     if constexpr (std::is_same_v<typename Field::ConverterType, DefaultConverter>) {
         ReadValue(e, member);
-    } else {
+    } else if constexpr (requires { f.Converter.Read(e, member); }) {
         f.Converter.Read(e, member);
+    } else if constexpr (E::Fast) {
+        Bail();  // a converter that reads parsed elements only
+    } else {
+        f.Converter.Read(e.Dom(), member);
     }
 }
 
-template <class T>
-void ReadFields(simdjson::dom::element e, T& out) {
-    simdjson::dom::object object;
-    if (e.get(object) != simdjson::SUCCESS) ThrowWrongKind("an object", e);
+// The fast reader's field dispatch, compiled inline: its failures need no key path.
+template <class E, class T, size_t... I>
+QVN_JSON_INLINE void ReadFieldNumbered(size_t index, E& value, T& out, std::index_sequence<I...>) {
+    (void)((index == I ? (ReadFieldAt<E, T, I>(value, out), true) : false) || ...);
+}
+
+template <Element E, class T>
+void ReadFields(E e, T& out) {
     static constexpr auto keys = KeysOf(T::JsonFields());
     static_assert(DistinctKeys(keys), "a record declares a key twice");
-    static constexpr auto readers = FieldReaders<T>();
-    size_t expected = 0;
-    for (auto [key, value] : object) {
-        size_t index = MatchKey(keys, key, expected);
-        if (index == keys.size()) continue;
-        expected = index + 1;
-        try {
-            readers[index](value, out);
-        } catch (const JsonException& failure) {
-            throw failure.WithPrefix(KeySegment(key));
-        }
+    if constexpr (E::Fast) {
+        e.ForEachField(keys, [&](size_t index, std::string_view, E& value) {
+            ReadFieldNumbered(index, value, out, std::make_index_sequence<keys.size()>{});
+        });
+    } else {
+        static constexpr auto readers = FieldReaders<E, T>();
+        e.ForEachField(keys, [&](size_t index, std::string_view key, E value) {
+            try {
+                readers[index](value, out);
+            } catch (const JsonException& failure) {
+                throw failure.WithPrefix(KeySegment(key));
+            }
+        });
     }
 }
 
-QVN_JSON_INLINE std::string_view StringOf(simdjson::dom::element e) {
-    if (e.type() != simdjson::dom::element_type::STRING) ThrowWrongKind("a string", e);
-    return e.get_string().value_unsafe();
-}
-
-QVN_JSON_INLINE void ReadString(simdjson::dom::element e, std::string& out) {
-    std::string_view s = StringOf(e);
+template <Element E>
+QVN_JSON_INLINE void ReadString(E e, std::string& out) {
+    std::string_view s = e.String();
     out.clear();
     out.append(s.data(), s.size());
 }
 
-template <class T>
-void ReadValue(simdjson::dom::element e, T& out) {
-    using simdjson::dom::element_type;
+template <Element E, class T>
+void ReadValue(E e, T& out) {
     if constexpr (std::is_same_v<T, bool>) {
-        if (e.type() != element_type::BOOL) ThrowWrongKind("a flag", e);
-        out = e.get_bool().value_unsafe();
+        e.ReadBool(out);
     } else if constexpr (std::is_integral_v<T>) {
-        ReadInteger(e, out);
+        e.ReadInteger(out);
     } else if constexpr (std::is_floating_point_v<T>) {
-        ReadFloating(e, out);
+        e.ReadFloating(out);
     } else if constexpr (std::is_enum_v<T>) {
         ReadEnum(e, out);
     } else if constexpr (std::is_same_v<T, std::string>) {
         ReadString(e, out);
     } else if constexpr (std::is_same_v<T, Value>) {
-        out = Value::FromElement(e);
+        out = e.ToValue();
     } else if constexpr (std::is_same_v<T, Boxed>) {
-        out = e.is_null() ? Boxed() : Boxed::Of(Value::FromElement(e));
+        out = e.IsNull() ? Boxed() : Boxed::Of(e.ToValue());
     } else if constexpr (IsOptional<T>::value) {
         using V = typename T::value_type;
-        if (e.is_null()) {
+        if (e.IsNull()) {
             out.reset();
         } else if constexpr (Record<V>) {
-            out.emplace();
+            out.emplace(Fresh<V>{});
             ReadFields(e, *out);
         } else if constexpr (std::is_same_v<V, std::string>) {
             if (out) {
                 ReadString(e, *out);
             } else {
-                out.emplace(StringOf(e));
+                out.emplace(e.String());
             }
         } else {
             // Every other reading rule replaces the whole value, so a present one is reused.
@@ -339,7 +310,7 @@ void ReadValue(simdjson::dom::element e, T& out) {
             ReadValue(e, *out);
         }
     } else if constexpr (IsSharedPtr<T>::value) {
-        if (e.is_null()) {
+        if (e.IsNull()) {
             out.reset();
         } else {
             auto p = std::make_shared<typename T::element_type>();
@@ -347,57 +318,56 @@ void ReadValue(simdjson::dom::element e, T& out) {
             out = std::move(p);
         }
     } else if constexpr (IsVector<T>::value) {
-        simdjson::dom::array array;
-        if (e.get(array) != simdjson::SUCCESS) ThrowWrongKind("an array", e);
         using V = typename T::value_type;
         out.clear();
-        out.reserve(array.size());
-        size_t index = 0;
-        for (auto item : array) {
-            if constexpr (SkipsNullElement<V>()) {
-                if (item.is_null()) {
-                    ++index;
-                    continue;
+        e.ForEachElement(
+            [&](E item, size_t index) {
+                if constexpr (SkipsNullElement<V>()) {
+                    if (item.IsNull()) return;
                 }
-            }
-            try {
-                if constexpr (std::is_same_v<V, bool>) {
-                    bool v = false;
-                    ReadValue(item, v);
-                    out.push_back(v);
-                } else if constexpr (Record<V>) {
-                    ReadFields(item, out.emplace_back());
-                } else if constexpr (std::is_same_v<V, std::string>) {
-                    out.emplace_back(StringOf(item));
-                } else if constexpr (std::is_same_v<V, std::optional<std::string>>) {
-                    if (item.is_null()) {
-                        out.emplace_back();
+                try {
+                    if constexpr (std::is_same_v<V, bool>) {
+                        bool v = false;
+                        item.ReadBool(v);
+                        out.push_back(v);
+                    } else if constexpr (Record<V>) {
+                        ReadFields(item, out.emplace_back(Fresh<V>{}));
+                    } else if constexpr (std::is_same_v<V, std::string>) {
+                        out.emplace_back(item.String());
+                    } else if constexpr (std::is_same_v<V, std::optional<std::string>>) {
+                        if (item.IsNull()) {
+                            out.emplace_back();
+                        } else {
+                            out.emplace_back(std::in_place, item.String());
+                        }
                     } else {
-                        out.emplace_back(std::in_place, StringOf(item));
+                        ReadValue(item, out.emplace_back());
                     }
-                } else {
-                    ReadValue(item, out.emplace_back());
+                } catch (const JsonException& failure) {
+                    throw failure.WithPrefix(IndexSegment(index));
                 }
-            } catch (const JsonException& failure) {
-                throw failure.WithPrefix(IndexSegment(index));
-            }
-            ++index;
-        }
+            },
+            [&] {
+                auto reserve = [&](size_t count) { out.reserve(count); };
+                if constexpr (E::Fast && Record<V>) {
+                    return NoReserve{};
+                } else {
+                    return reserve;
+                }
+            }());
     } else if constexpr (IsMap<T>::value) {
-        simdjson::dom::object object;
-        if (e.get(object) != simdjson::SUCCESS) ThrowWrongKind("an object", e);
         out.clear();
-        for (auto [key, value] : object) {
+        e.ForEachMember([&](std::string_view key, E value) {
             Within([&] { return KeySegment(key); }, [&] {
                 auto k = ReadMapKey<typename T::key_type>(key);
                 if constexpr (SkipsNullElement<typename T::mapped_type>()) {
-                    if (value.is_null()) return;
+                    if (value.IsNull()) return;
                 }
                 typename T::mapped_type v{};
                 ReadValue(value, v);
                 out.insert_or_assign(std::move(k), std::move(v));
             });
-        }
+        });
     } else if constexpr (Record<T>) {
         out = T{};
         ReadFields(e, out);
@@ -467,14 +437,28 @@ std::string MapKeyText(const K& key) {
 // Parses text and calls f(root element) while the parsed document is alive. Throws
 // JsonException for text that is not exactly one JSON value.
 template <class F>
-decltype(auto) WithElement(std::string_view text, F&& f) {
+decltype(auto) WithElement(JsonText text, F&& f) {
     Detail::ParserLease lease;
     return std::forward<F>(f)(Detail::ParseRoot(lease.Parser(), text));
 }
 
+// Reads text with read(FastElement root) when the fast reader can decide it; nullopt when it
+// cannot (the caller then reads it with the full reader, whose answer counts, errors included).
+template <class R, class F>
+std::optional<R> TryReadFast(JsonText text, F&& read) {
+    try {
+        Detail::FastLease lease;
+        R result = read(Detail::FastElement(lease.Root(text)));
+        if (lease.AtEnd()) return result;
+    } catch (...) {
+        // Whatever went wrong, the full reader says what it is (or that nothing is).
+    }
+    return std::nullopt;
+}
+
 // Reads an element (of a document being read) as a T; for converters and type descriptors.
-template <class T>
-T ReadElement(simdjson::dom::element e) {
+template <class T, Detail::Element E>
+T ReadElement(E e) {
     T value{};
     if constexpr (Record<T>) {
         Detail::ReadFields(e, value);
@@ -483,21 +467,59 @@ T ReadElement(simdjson::dom::element e) {
     }
     return value;
 }
+template <class T>
+T ReadElement(simdjson::dom::element e) {
+    return ReadElement<T>(Detail::DomElement(e));
+}
 
 // Reads text into an existing value; a record keeps the members whose keys are missing.
 template <class T>
-void ReadInto(T& value, std::string_view text) {
+void ReadInto(T& value, JsonText text) {
     WithElement(text, [&](simdjson::dom::element e) {
         if constexpr (Record<T>) {
-            Detail::ReadFields(e, value);
+            Detail::ReadFields(Detail::DomElement(e), value);
         } else {
-            Detail::ReadValue(e, value);
+            Detail::ReadValue(Detail::DomElement(e), value);
         }
     });
 }
 
+namespace Detail {
+
+// Whether to try the fast reader for a type: not while its texts keep going to the full reader
+// (records read for a small part of a larger text skip whole objects), but again now and then.
+// Only a matter of speed: both readers give the same answers.
+class FastGate {
+public:
+    bool Open() noexcept {
+        if (_declined.load(std::memory_order_relaxed) < kDeclinesBeforeClosing) return true;
+        return _calls.fetch_add(1, std::memory_order_relaxed) % kRetryEvery == 0;
+    }
+    void Answered() noexcept { _declined.store(0, std::memory_order_relaxed); }
+    void Declined() noexcept {
+        uint32_t n = _declined.load(std::memory_order_relaxed);
+        if (n < kDeclinesBeforeClosing) _declined.store(n + 1, std::memory_order_relaxed);
+    }
+
+private:
+    static constexpr uint32_t kDeclinesBeforeClosing = 4;
+    static constexpr uint32_t kRetryEvery = 64;
+    std::atomic<uint32_t> _declined{0};
+    std::atomic<uint32_t> _calls{0};
+};
+
+}  // namespace Detail
+
 template <class T>
-T Read(std::string_view text) {
+T Read(JsonText text) {
+    static Detail::FastGate gate;
+    if (gate.Open()) {
+        if (auto fast = TryReadFast<T>(text, [](Detail::FastElement e) { return ReadElement<T>(e); })) {
+            gate.Answered();
+            return std::move(*fast);
+        }
+        gate.Declined();
+    }
     T value{};
     ReadInto(value, text);
     return value;

@@ -1,6 +1,8 @@
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -32,8 +34,63 @@ ParserLease::ParserLease() {
 
 ParserLease::~ParserLease() { --t_pool.inUse; }
 
-simdjson::dom::element ParseRoot(simdjson::dom::parser& parser, std::string_view text) {
-    auto result = parser.parse(text.data(), text.size());
+struct FastLease::Slot {
+    simdjson::ondemand::parser parser;
+    simdjson::ondemand::document document;
+    std::unique_ptr<char[]> buffer;  // the text, then SIMDJSON_PADDING zero bytes
+    size_t capacity = 0;
+};
+
+namespace {
+
+struct FastPool {
+    std::vector<std::unique_ptr<FastLease::Slot>> slots;
+    size_t inUse = 0;
+};
+
+thread_local FastPool t_fastPool;
+
+}  // namespace
+
+FastLease::FastLease() {
+    auto& pool = t_fastPool;
+    if (pool.inUse == pool.slots.size()) pool.slots.push_back(std::make_unique<Slot>());
+    _slot = pool.slots[pool.inUse++].get();
+}
+
+FastLease::~FastLease() {
+    _slot->document = simdjson::ondemand::document();
+    --t_fastPool.inUse;
+}
+
+simdjson::ondemand::value FastLease::Root(JsonText text) {
+    std::string_view view = text.View();
+    size_t start = view.find_first_not_of(" \t\n\r");
+    if (start == std::string_view::npos || (view[start] != '{' && view[start] != '[')) Bail();
+    Slot& slot = *_slot;
+    const char* data = view.data();
+    if (!text.Padded()) {
+        if (slot.capacity < view.size()) {
+            slot.capacity = std::max(view.size(), slot.capacity * 2);
+            slot.buffer = std::make_unique_for_overwrite<char[]>(slot.capacity + simdjson::SIMDJSON_PADDING);
+        }
+        std::memcpy(slot.buffer.get(), view.data(), view.size());
+        std::memset(slot.buffer.get() + view.size(), 0, simdjson::SIMDJSON_PADDING);
+        data = slot.buffer.get();
+    }
+    simdjson::padded_string_view padded(data, view.size(), view.size() + simdjson::SIMDJSON_PADDING);
+    if (slot.parser.iterate(padded).get(slot.document) != simdjson::SUCCESS) Bail();
+    simdjson::ondemand::value root;
+    if (slot.document.get_value().get(root) != simdjson::SUCCESS) Bail();
+    return root;
+}
+
+bool FastLease::AtEnd() noexcept { return _slot->document.current_location().error() == simdjson::OUT_OF_BOUNDS; }
+
+void Bail() { throw FastFallback{}; }
+
+simdjson::dom::element ParseRoot(simdjson::dom::parser& parser, JsonText text) {
+    auto result = parser.parse(text.View().data(), text.View().size(), !text.Padded());
     if (result.error() != simdjson::SUCCESS) {
         throw JsonException("", std::string("not one valid JSON value: ") +
                                     simdjson::error_message(result.error()));
@@ -96,9 +153,11 @@ std::string Demangle(const char* name) {
 }  // namespace Detail
 
 const TypeInfo& PlainValueType() {
-    static const TypeInfo info{"System.Object", &typeid(Value), [](simdjson::dom::element e) {
+    static const TypeInfo info{"System.Object", &typeid(Value),
+                               [](simdjson::dom::element e) {
                                    return e.is_null() ? Boxed() : Boxed::Of(Value::FromElement(e));
-                               }};
+                               },
+                               [](Detail::FastElement e) { return e.IsNull() ? Boxed() : Boxed::Of(e.ToValue()); }};
     return info;
 }
 

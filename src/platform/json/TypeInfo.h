@@ -18,6 +18,8 @@ struct TypeInfo {
     const std::type_info* Type;
     // Reads one element as the type; JSON null gives an empty Boxed. Throws JsonException.
     Boxed (*Read)(simdjson::dom::element e);
+    // The same by the fast reader, which may throw Detail::FastFallback (see Elements.h).
+    Boxed (*ReadFast)(Detail::FastElement e);
 
     friend bool operator==(const TypeInfo& a, const TypeInfo& b) noexcept { return *a.Type == *b.Type; }
 };
@@ -53,15 +55,23 @@ std::string_view TypeNameOf() {
     }
 }
 
+template <class T, class E>
+Boxed ReadBoxed(E e) {
+    if constexpr (std::is_same_v<E, simdjson::dom::element>) {
+        return e.is_null() ? Boxed() : Boxed::Of<T>(ReadElement<T>(e));
+    } else {
+        return e.IsNull() ? Boxed() : Boxed::Of<T>(ReadElement<T>(e));
+    }
+}
+
 // The descriptor of T, one per type. void and Value give the plain-value type.
 template <class T>
 const TypeInfo& TypeOf() {
     if constexpr (std::is_void_v<T> || std::is_same_v<T, Value>) {
         return PlainValueType();
     } else {
-        static const TypeInfo info{TypeNameOf<T>(), &typeid(T), [](simdjson::dom::element e) {
-                                       return e.is_null() ? Boxed() : Boxed::Of<T>(ReadElement<T>(e));
-                                   }};
+        static const TypeInfo info{TypeNameOf<T>(), &typeid(T), &ReadBoxed<T, simdjson::dom::element>,
+                                   &ReadBoxed<T, Detail::FastElement>};
         return info;
     }
 }

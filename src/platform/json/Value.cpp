@@ -38,7 +38,7 @@ void WriteElement(Writer& w, simdjson::dom::element e) {
 
 }  // namespace
 
-Value Value::Parse(std::string_view text) {
+Value Value::Parse(JsonText text) {
     return WithElement(text, [](simdjson::dom::element e) { return FromElement(e); });
 }
 

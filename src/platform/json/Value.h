@@ -8,6 +8,8 @@
 
 #include <simdjson.h>
 
+#include "platform/json/JsonText.h"
+
 namespace Platform::Json {
 
 enum class ValueKind : int32_t { Null, Bool, Int, UInt, Double, String, Array, Object };
@@ -17,7 +19,7 @@ public:
     Value() = default;  // null
 
     // Validates text (one JSON value, only whitespace after it); throws JsonException.
-    static Value Parse(std::string_view text);
+    static Value Parse(JsonText text);
     static Value FromElement(simdjson::dom::element e);
 
     static Value OfBool(bool v);

@@ -319,6 +319,10 @@ void ReadValue(E e, T& out) {
         }
     } else if constexpr (IsVector<T>::value) {
         using V = typename T::value_type;
+        // A refused value leaves the list as it was (a failed fast read is thrown away whole).
+        if constexpr (!E::Fast) {
+            if (e.Kind() != ValueKind::Array) e.WrongKind("an array");
+        }
         out.clear();
         e.ForEachElement(
             [&](E item, size_t index) {
@@ -356,6 +360,9 @@ void ReadValue(E e, T& out) {
                 }
             }());
     } else if constexpr (IsMap<T>::value) {
+        if constexpr (!E::Fast) {
+            if (e.Kind() != ValueKind::Object) e.WrongKind("an object");
+        }
         out.clear();
         e.ForEachMember([&](std::string_view key, E value) {
             Within([&] { return KeySegment(key); }, [&] {

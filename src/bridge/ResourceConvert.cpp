@@ -21,12 +21,9 @@ bool HoldsNoValue(std::string_view text) {
 // Reads one JSON value as a T: absent for JSON null or a text of white space alone. Throws
 // JsonException for anything the reader refuses.
 template <class T>
-std::optional<T> ReadNullable(std::string_view text) {
-    if (HoldsNoValue(text)) return std::nullopt;
-    return Platform::Json::WithElement(text, [](simdjson::dom::element e) -> std::optional<T> {
-        if (e.is_null()) return std::nullopt;
-        return Platform::Json::ReadElement<T>(e);
-    });
+std::optional<T> ReadNullable(Platform::Json::JsonText text) {
+    if (HoldsNoValue(text.View())) return std::nullopt;
+    return Platform::Json::Read<std::optional<T>>(text);
 }
 
 }  // namespace

@@ -148,10 +148,7 @@ void LogException(std::string_view operation) {
 template <class T>
 std::optional<AllInOneResourceResponse<T>> ReadEnvelope(const std::string& body) {
     if (body.find_first_not_of(" \t\r\n") == std::string::npos) return std::nullopt;
-    return Platform::Json::WithElement(body, [](simdjson::dom::element e) -> std::optional<AllInOneResourceResponse<T>> {
-        if (e.is_null()) return std::nullopt;
-        return Platform::Json::ReadElement<AllInOneResourceResponse<T>>(e);
-    });
+    return Platform::Json::Read<std::optional<AllInOneResourceResponse<T>>>(body);
 }
 
 // One item of a topic list; a null item or one that is not a TopicResourceData fails with its

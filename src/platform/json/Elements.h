@@ -210,8 +210,16 @@ public:
     static constexpr bool Fast = true;
 
     explicit FastElement(simdjson::ondemand::value v) noexcept : _v(v) {}
+    // The document's root, an object or an array: on-demand reads a root scalar by other calls,
+    // so scalar reads of it go to the full reader.
+    static FastElement Root(simdjson::ondemand::value v, ValueKind kind) noexcept {
+        FastElement e(v);
+        e._rootKind = kind;
+        return e;
+    }
 
     QVN_JSON_INLINE bool IsNull() {
+        if (_rootKind != ValueKind::Null) return false;
         bool null = false;
         if (_v.is_null().get(null) != simdjson::SUCCESS) Bail();
         return null;
@@ -219,6 +227,7 @@ public:
 
     // Numbers are read here already, as the full reader classifies them.
     ValueKind Kind() {
+        if (_rootKind != ValueKind::Null) return _rootKind;
         simdjson::ondemand::json_type type;
         if (_v.type().get(type) != simdjson::SUCCESS) Bail();
         switch (type) {
@@ -236,16 +245,18 @@ public:
 
     [[noreturn]] void WrongKind(std::string_view) const { Bail(); }
     QVN_JSON_INLINE bool IsString() {
+        if (_rootKind != ValueKind::Null) return false;
         simdjson::ondemand::json_type type;
         return _v.type().get(type) == simdjson::SUCCESS && type == simdjson::ondemand::json_type::string;
     }
 
     QVN_JSON_INLINE void ReadBool(bool& out) {
-        if (_v.get_bool().get(out) != simdjson::SUCCESS) Bail();
+        if (_rootKind != ValueKind::Null || _v.get_bool().get(out) != simdjson::SUCCESS) Bail();
     }
 
     template <class I>
     QVN_JSON_INLINE void ReadInteger(I& out) {
+        if (_rootKind != ValueKind::Null) Bail();
         if constexpr (std::is_signed_v<I>) {
             int64_t v = 0;
             if (_v.get_int64().get(v) != simdjson::SUCCESS || !std::in_range<I>(v)) Bail();
@@ -271,6 +282,7 @@ public:
     }
 
     QVN_JSON_INLINE std::string_view String() {
+        if (_rootKind != ValueKind::Null) Bail();
         std::string_view s;
         if (_v.get_string().get(s) != simdjson::SUCCESS) Bail();
         return s;
@@ -369,6 +381,7 @@ private:
     // it is a double, else an integer, which must fit 64 bits. (simdjson's own number reading
     // takes integers too long for 64 bits as doubles and misreads some long fractions.)
     ValueKind ReadNumber() {
+        if (_rootKind != ValueKind::Null) Bail();
         std::string_view token = _v.raw_json_token();
         if (token.empty()) Bail();
         bool fraction = false;
@@ -388,6 +401,7 @@ private:
     }
 
     simdjson::ondemand::value _v;
+    ValueKind _rootKind = ValueKind::Null;  // Null: not the root
     int64_t _int = 0;
     uint64_t _uint = 0;
     double _double = 0;

@@ -131,6 +131,44 @@ TEST(JsonFastReader, ReadsAWholeRecordAsTheFullReaderDoes) {
     }
 }
 
+template <class T>
+std::optional<std::string> FastWritten(const std::string& text) {
+    auto fast = TryReadFast<T>(text, [](Detail::FastElement e) { return ReadElement<T>(e); });
+    if (!fast) return std::nullopt;
+    return Write(*fast);
+}
+
+TEST(JsonFastReader, ReadsEveryKindOfRootAsTheFullReaderDoes) {
+    using Leaves = std::vector<std::optional<Leaf>>;
+    using Names = std::map<std::string, std::optional<int32_t>>;
+    struct Case {
+        std::string text;
+        std::optional<std::string> (*fast)(const std::string&);
+        std::string (*full)(const std::string&);
+        bool answered;
+    };
+    const Case kCases[] = {
+        {R"([{"id":1},null])", &FastWritten<Leaves>, [](const std::string& t) { return Write(Read<Leaves>(t)); }, true},
+        {R"({"a":null,"b":2})", &FastWritten<Names>, [](const std::string& t) { return Write(Read<Names>(t)); }, true},
+        {R"({"id":4})", &FastWritten<std::optional<Leaf>>,
+         [](const std::string& t) { return Write(Read<std::optional<Leaf>>(t)); }, true},
+        {"[true,false]", &FastWritten<std::vector<bool>>,
+         [](const std::string& t) { return Write(Read<std::vector<bool>>(t)); }, true},
+        {"null", &FastWritten<std::optional<Leaf>>,
+         [](const std::string& t) { return Write(Read<std::optional<Leaf>>(t)); }, false},
+        {"[1]", &FastWritten<int32_t>, [](const std::string&) { return std::string(); }, false},
+        {R"({"id":1})", &FastWritten<Shade>, [](const std::string&) { return std::string(); }, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        auto fast = c.fast(c.text);
+        EXPECT_EQ(fast.has_value(), c.answered);
+        if (fast) {
+            EXPECT_EQ(*fast, c.full(c.text));
+        }
+    }
+}
+
 std::vector<std::string> SuiteTexts() {
     std::vector<std::string> texts;
     if (!fs::is_directory(QVN_JSON_TEST_SUITE_DIR)) return texts;

@@ -72,7 +72,7 @@ public:
     FastLease& operator=(const FastLease&) = delete;
     // The text's root value; FastFallback unless the text starts (after whitespace) with an object
     // or an array: a scalar document is read by the full reader.
-    simdjson::ondemand::value Root(JsonText text);
+    FastElement Root(JsonText text);
     // Whether the root value was the whole text.
     bool AtEnd() noexcept;
 
@@ -455,7 +455,7 @@ template <class R, class F>
 std::optional<R> TryReadFast(JsonText text, F&& read) {
     try {
         Detail::FastLease lease;
-        R result = read(Detail::FastElement(lease.Root(text)));
+        R result = read(lease.Root(text));
         if (lease.AtEnd()) return result;
     } catch (...) {
         // Whatever went wrong, the full reader says what it is (or that nothing is).

@@ -63,7 +63,7 @@ FastLease::~FastLease() {
     --t_fastPool.inUse;
 }
 
-simdjson::ondemand::value FastLease::Root(JsonText text) {
+FastElement FastLease::Root(JsonText text) {
     std::string_view view = text.View();
     size_t start = view.find_first_not_of(" \t\n\r");
     if (start == std::string_view::npos || (view[start] != '{' && view[start] != '[')) Bail();
@@ -82,7 +82,7 @@ simdjson::ondemand::value FastLease::Root(JsonText text) {
     if (slot.parser.iterate(padded).get(slot.document) != simdjson::SUCCESS) Bail();
     simdjson::ondemand::value root;
     if (slot.document.get_value().get(root) != simdjson::SUCCESS) Bail();
-    return root;
+    return FastElement::Root(root, view[start] == '{' ? ValueKind::Object : ValueKind::Array);
 }
 
 bool FastLease::AtEnd() noexcept { return _slot->document.current_location().error() == simdjson::OUT_OF_BOUNDS; }

@@ -84,6 +84,10 @@ private:
 
 std::string KeySegment(std::string_view key);
 std::string IndexSegment(size_t index);
+// Out of line: the messages are built only when a read fails.
+[[noreturn]] void ThrowNoMember(std::string_view name);
+[[noreturn]] void ThrowBadEnumKey(std::string_view key);
+[[noreturn]] void ThrowBadIntegerKey(std::string_view key, std::string_view type);
 
 // Runs f(); a JsonException from it is rethrown with segment() in front of its path.
 template <class Segment, class F>
@@ -201,7 +205,7 @@ void ReadEnum(E e, En& out) {
         }
         case ValueKind::String: {
             std::string_view name = e.String();
-            if (!TryParseEnumName(name, out)) Throw("'" + std::string(name) + "' names no member");
+            if (!TryParseEnumName(name, out)) ThrowNoMember(name);
             return;
         }
         default: e.WrongKind("an integer or a member name");
@@ -214,13 +218,13 @@ K ReadMapKey(std::string_view key) {
         return std::string(key);
     } else if constexpr (std::is_enum_v<K>) {
         K k{};
-        if (!TryParseEnum(key, k)) Throw("key '" + std::string(key) + "' is neither a member name nor a decimal integer in range");
+        if (!TryParseEnum(key, k)) ThrowBadEnumKey(key);
         return k;
     } else if constexpr (std::is_integral_v<K> && !std::is_same_v<K, bool>) {
         K k{};
         auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), k);
         if (ec != std::errc() || end != key.data() + key.size() || key.empty()) {
-            Throw("key '" + std::string(key) + "' is not a decimal " + std::string(IntegerName<K>()));
+            ThrowBadIntegerKey(key, IntegerName<K>());
         }
         return k;
     } else {

@@ -123,6 +123,16 @@ void ThrowOutOfRange(std::string_view number, std::string_view type) {
 
 void Throw(std::string reason) { throw JsonException("", std::move(reason)); }
 
+void ThrowNoMember(std::string_view name) { Throw("'" + std::string(name) + "' names no member"); }
+
+void ThrowBadEnumKey(std::string_view key) {
+    Throw("key '" + std::string(key) + "' is neither a member name nor a decimal integer in range");
+}
+
+void ThrowBadIntegerKey(std::string_view key, std::string_view type) {
+    Throw("key '" + std::string(key) + "' is not a decimal " + std::string(type));
+}
+
 std::string ShortestText(double v) {
     char buf[32];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);

@@ -225,6 +225,41 @@ TEST_F(ContextTest, ProgressCountsWordsLeftOverRoundsAndStaysBetweenZeroAndOne) 
     EXPECT_TRUE(console.Contains("[com.quovina.app.study]Progress: remainRound: 3, unremovedCount: 0, todoCount: 5"));
 }
 
+// Words waiting in the window are not done, whether their ids lie close together or far apart,
+// whether the window repeats an id or holds one no record has.
+TEST_F(ContextTest, ProgressCountsOnlyWordsOutOfTheWindowAsDone) {
+    struct Case {
+        const char* name;
+        Ids records;
+        Ids window;
+        int32_t current;
+        int done;
+    };
+    const Case kCases[] = {
+        {"close ids", {10, 11, 12, 13, 14, 15}, {12, 14}, 10, 3},
+        {"far apart", {-7, 5, 1000000, 2147483647, -2147483647 - 1}, {2147483647, -7}, 5, 2},
+        {"both ends of the span", {100, 101, 102, 103}, {100, 103}, 101, 1},
+        {"repeated and unknown ids", {1, 2, 3, 4}, {2, 2, 9, 4}, 1, 1},
+        {"empty window", {1, 2, 3}, {}, 3, 2},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Context context;
+        context.Questions = {Q::DMSEN2CH};
+        context.Current = Status(c.current);
+        context.Window = c.window;
+        context.Records = std::make_shared<RecordList>();
+        for (int32_t id : c.records) {
+            Record record;
+            record.TopicId = id;
+            context.Records->push_back(record);
+        }
+        console.Clear();
+        context.GetProgress();
+        EXPECT_TRUE(console.Contains("unremovedCount: " + std::to_string(c.done) + ","));
+    }
+}
+
 TEST_F(ContextTest, ProgressOfAContextWithoutRecordsDoesNotDivideByZero) {
     Context context;
     context.Questions = {Q::DMSEN2CH};

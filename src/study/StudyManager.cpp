@@ -39,6 +39,12 @@ namespace {
 // The engine's snapshot version; a snapshot of another version is never restored.
 constexpr std::string_view kVersion = "0.18.0-beta.4";
 
+// The reader parses a text in place when the 64 bytes past its end are the string's own: grown
+// once per saved text, not copied at every read.
+void LeaveRoomToRead(std::optional<std::string>& text) {
+    if (text && text->capacity() < text->size() + 64) text->reserve(text->size() + 64);
+}
+
 std::mutex gInstanceMutex;
 std::shared_ptr<StudyManager> gInstance;
 
@@ -334,7 +340,7 @@ std::optional<GameState> StudyManager::ReadSavedRun() const {
             return std::nullopt;
         }
     }
-    Helper::Log("Recover gameState is: " + Platform::Json::Write(saved));
+    Helper::LogJson("Recover gameState is: ", saved, GameInfo->State->size() + GameInfo->State->size() / 16);
     if (saved.Version != kVersion || saved.Mode != static_cast<int32_t>(SettingManager->CurrentMode()) ||
         saved.GameId != GameInfo->GameId) {
         Helper::Log("Version is not same, or mode is changed, so build new context");
@@ -356,6 +362,7 @@ Platform::Task<void> StudyManager::Start(GameType gameType) {
         if (!dynamic_cast<const LoadingState*>(_currentState.get())) ChangeState(std::make_shared<LoadingState>());
         bool newGame = false;
         std::shared_ptr<IState> first;
+        LeaveRoomToRead(GameInfo->State);
         if (std::optional<GameState> saved = ReadSavedRun()) {
             Context = saved->Context;
             Context->Questions = QuestionUtility::GetQuestions(*this, *SettingManager);
@@ -445,7 +452,7 @@ Platform::Task<void> StudyManager::SaveGameState() {
     state.Context = Context;
     state.TopicId = std::get<1>(coded);
     state.IsRemoved = std::get<2>(coded);
-    std::string text = Platform::Json::Write(state);
+    std::string text = _snapshots.Write(state);
     Helper::Log("Saving Current GameState");
     Helper::Log(text);
 

@@ -5,6 +5,7 @@
 
 #include "platform/base/Exception.h"
 #include "study/Helper.h"
+#include "study/IdSet.h"
 #include "study/QuestionUtility.h"
 #include "study/StudyManager.h"
 
@@ -151,31 +152,10 @@ float Context::GetProgress() const {
     const RecordList& records = RecordsOrEmpty();
     const int64_t total = static_cast<int64_t>(records.size());
 
-    // Not a scan of Window per record: a run may hold thousands of words. Ids that lie close
-    // together (a book's words) are marked in a table over their span, others are sorted.
-    std::vector<uint8_t> marked;
-    int64_t lowest = 0;
-    std::vector<int32_t> sorted;
-    if (!Window.empty()) {
-        const auto [low, high] = std::minmax_element(Window.begin(), Window.end());
-        const int64_t span = int64_t(*high) - int64_t(*low) + 1;
-        if (span <= 8 * static_cast<int64_t>(Window.size()) + 64) {
-            lowest = *low;
-            marked.assign(static_cast<size_t>(span), 0);
-            for (int32_t id : Window) marked[static_cast<size_t>(int64_t(id) - lowest)] = 1;
-        } else {
-            sorted = Window;
-            std::sort(sorted.begin(), sorted.end());
-        }
-    }
-    auto waiting = [&](int32_t id) {
-        if (marked.empty()) return std::binary_search(sorted.begin(), sorted.end(), id);
-        const int64_t at = int64_t(id) - lowest;
-        return at >= 0 && at < static_cast<int64_t>(marked.size()) && marked[static_cast<size_t>(at)] != 0;
-    };
+    const IdSet waiting(Window);  // not a scan of Window per record
     int64_t done = 0;  // words already done in this round
     for (const Record& record : records) {
-        if (!record.IsRemoved && record.TopicId != current.TopicId && !waiting(record.TopicId)) ++done;
+        if (!record.IsRemoved && record.TopicId != current.TopicId && !waiting.Contains(record.TopicId)) ++done;
     }
     int64_t todo = 0;       // words still to be asked in this round
     int64_t doneRound = 0;  // words done in this round

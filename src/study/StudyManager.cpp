@@ -17,6 +17,7 @@
 #include "study/GameState.h"
 #include "study/Helper.h"
 #include "study/HostServices.h"
+#include "study/IdSet.h"
 #include "study/IQuizAction.h"
 #include "study/ISelection.h"
 #include "study/IWikiAction.h"
@@ -108,17 +109,15 @@ std::string FaultOf(const Study::Context& context, int32_t stateCode, int32_t wi
     if (context.Questions.empty()) return "an empty question plan";
     if (context.CurrentRound < 0) return "a negative round";
     const int32_t current = context.Current->TopicId;
-    // Sorted copies rather than a search per id: a run may hold thousands of words.
+    // Not a search per id: a run may hold thousands of words.
     std::vector<int32_t> recordIds;
     recordIds.reserve(context.Records->size());
     for (const Record& record : *context.Records) recordIds.push_back(record.TopicId);
-    std::sort(recordIds.begin(), recordIds.end());
-    auto hasRecord = [&](int32_t id) { return std::binary_search(recordIds.begin(), recordIds.end(), id); };
+    const IdSet records(recordIds);
+    auto hasRecord = [&](int32_t id) { return records.Contains(id); };
     if (!hasRecord(current)) return "no record for the current word " + std::to_string(current);
     for (const auto* list : {&context.Window, &context.History}) {
-        std::vector<int32_t> sorted = *list;
-        std::sort(sorted.begin(), sorted.end());
-        const bool repeats = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+        const bool repeats = IdSet(*list).HasRepeats();
         // The first offending id in list order is the one named.
         std::set<int32_t> seen;
         for (int32_t id : *list) {

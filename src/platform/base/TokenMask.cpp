@@ -1,27 +1,12 @@
 #include "platform/base/TokenMask.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace Platform {
 namespace {
 
 constexpr std::string_view kKey = "token";
 constexpr int kMaxLevel = 16;
-
-constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u, kLows = 0x7f7f7f7f7f7f7f7fu;
-
-uint64_t Load8(const char* p) {
-    uint64_t x;
-    std::memcpy(&x, p, 8);
-    return x;
-}
-
-// The high bit of every byte of x equal to v, exactly (no borrow runs into the next byte).
-uint64_t BytesEqual(uint64_t x, unsigned char v) {
-    const uint64_t t = x ^ (kOnes * v);
-    return ~(((t & kLows) + kLows) | t) & kHighs;
-}
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -122,18 +107,23 @@ size_t ClosingBracket(std::string_view t, size_t open, int level) {
 }  // namespace
 
 bool MayHoldToken(std::string_view text) noexcept {
-    // Masking starts only at a quote followed by the key, which begins with a 't' or an escape:
-    // eight such pairs are tested at a time, and only a pair that passes is read further.
+    // Masking starts only at a quote followed by the key, which begins with a 't' or an escape.
+    // Such pairs are rare, so a stretch is tested whole with no branch per byte (the compiler can
+    // take it many bytes at a time) and only a stretch that has one is read further.
+    constexpr size_t kStretch = 64;
+    const auto* t = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
     size_t i = 0;
-    for (; i + 9 <= n; i += 8) {
-        const uint64_t here = Load8(text.data() + i), next = Load8(text.data() + i + 1);
-        if ((BytesEqual(here, '"') & (BytesEqual(next | kOnes * 0x20, 't') | BytesEqual(next, '\\'))) == 0) continue;
-        for (size_t k = i; k < i + 8; ++k)
-            if (text[k] == '"' && KeyAt(text, k + 1) != 0) return true;
+    for (; i + kStretch + 1 <= n; i += kStretch) {
+        unsigned char found = 0;
+        for (size_t k = i; k < i + kStretch; ++k)
+            found |= static_cast<unsigned char>((t[k] == '"') & (((t[k + 1] | 0x20) == 't') | (t[k + 1] == '\\')));
+        if (!found) continue;
+        for (size_t k = i; k < i + kStretch; ++k)
+            if (t[k] == '"' && ((t[k + 1] | 0x20) == 't' || t[k + 1] == '\\') && KeyAt(text, k + 1) != 0) return true;
     }
     for (; i < n; ++i)
-        if (text[i] == '"' && KeyAt(text, i + 1) != 0) return true;
+        if (t[i] == '"' && KeyAt(text, i + 1) != 0) return true;
     return false;
 }
 

@@ -31,6 +31,10 @@ uint64_t QuoteOrBackslash(uint64_t x) { return BytesEqual(x, '"') | BytesEqual(x
 // The high bit of every byte of x below 0x20.
 uint64_t Control(uint64_t x) { return ~(((x & kLows) + kOnes * 0x60) | x) & kHighs; }
 
+// How many bytes a mask of high bits marks, without a population-count instruction the target
+// may lack: the marks as ones, summed into the top byte.
+size_t Marked(uint64_t mask) { return static_cast<size_t>(((mask >> 7) * kOnes) >> 56); }
+
 // Bytes an escape adds, at most: a control character may need all of \u00XX.
 size_t ExtraBytes(unsigned char c) { return c == '"' || c == '\\' ? 1 : c < 0x20 ? 5 : 0; }
 
@@ -105,7 +109,7 @@ void Writer::PutEscaped(std::string_view s) {
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         const uint64_t x = Load8(s.data() + i);
-        extra += static_cast<size_t>(std::popcount(QuoteOrBackslash(x)) + 5 * std::popcount(Control(x)));
+        extra += Marked(QuoteOrBackslash(x)) + 5 * Marked(Control(x));
     }
     for (; i < n; ++i) extra += ExtraBytes(static_cast<unsigned char>(s[i]));
     // One byte over: a quoted byte is written as two whatever it needs.
@@ -116,7 +120,27 @@ void Writer::PutEscaped(std::string_view s) {
         const uint64_t x = Load8(block);
         if (Control(x)) {
             for (size_t k = 0; k < 8; ++k) at = PutByte(at, static_cast<unsigned char>(block[k]));
-        } else if (QuoteOrBackslash(x)) {
+        } else if (uint64_t marks = QuoteOrBackslash(x)) {
+            if constexpr (std::endian::native == std::endian::little) {
+                // Byte k of the block is bits 8k..8k+7: each marked byte is found directly and
+                // the bytes between are stored eight at a time. Reading and writing past the
+                // stretch stays inside the text and the room for what follows.
+                if (i + 16 <= n) {
+                    size_t from = 0;
+                    for (; marks != 0; marks &= marks - 1) {
+                        const size_t k = static_cast<size_t>(std::countr_zero(marks)) >> 3;
+                        std::memcpy(at, block + from, 8);
+                        at += k - from;
+                        at[0] = '\\';
+                        at[1] = block[k];
+                        at += 2;
+                        from = k + 1;
+                    }
+                    std::memcpy(at, block + from, 8);
+                    at += 8 - from;
+                    continue;
+                }
+            }
             // No branch per byte: quotes come every few bytes in nested JSON.
             for (size_t k = 0; k < 8; ++k) {
                 const char c = block[k];

@@ -145,8 +145,13 @@ std::string EscapedByteByByte(std::string_view s) {
 // long enough to grow the buffer several times over while one string is written.
 TEST(JsonWriter, EscapesDenseTextsLikeTheByteByByteForm) {
     // Whole characters, so that the text stays UTF-8 and reads back; bytes past 0x7f included.
-    const std::vector<std::string> alphabet = {"\"", "\\", "\n", "\t", "\x01", "\x1f", std::string(1, '\0'),
-                                               " ", "a", "{", "}", ":", ",", "\x7f", "\xc2\xa2", "\xdc\x80"};
+    // The second has no control character, as nested JSON has none; in the third every byte is escaped.
+    const std::vector<std::vector<std::string>> alphabets = {
+        {"\"", "\\", "\n", "\t", "\x01", "\x1f", std::string(1, '\0'), " ", "a", "{", "}", ":", ",", "\x7f",
+         "\xc2\xa2", "\xdc\x80"},
+        {"\"", "\\", "a", "bc", "defgh", "{", ":", "\xc2\xa2"},
+        {"\"", "\\"},
+    };
     uint32_t seed = 12345;
     auto next = [&] {
         seed = seed * 1103515245u + 12345u;
@@ -155,13 +160,15 @@ TEST(JsonWriter, EscapesDenseTextsLikeTheByteByByteForm) {
     std::vector<size_t> lengths;
     for (size_t n = 0; n <= 40; ++n) lengths.push_back(n);
     lengths.push_back(100000);
-    for (size_t n : lengths) {
-        std::string text;
-        while (text.size() < n) text += alphabet[next() % alphabet.size()];
-        SCOPED_TRACE(testing::Message() << "length " << text.size());
-        const std::string written = Write(text);
-        EXPECT_EQ(written, EscapedByteByByte(text));
-        EXPECT_EQ(Read<std::string>(written), text) << "round trip";
+    for (const auto& alphabet : alphabets) {
+        for (size_t n : lengths) {
+            std::string text;
+            while (text.size() < n) text += alphabet[next() % alphabet.size()];
+            SCOPED_TRACE(testing::Message() << "length " << text.size());
+            const std::string written = Write(text);
+            EXPECT_EQ(written, EscapedByteByByte(text));
+            EXPECT_EQ(Read<std::string>(written), text) << "round trip";
+        }
     }
 }
 

@@ -101,6 +101,8 @@ TEST(MayHoldTokenTest, FindsTheKeyAnywhereInALongerLine) {
         {R"("token")", true},  {R"("TOKEN")", true}, {R"("\u0074oken")", true},
         {R"("toke")", false},  {R"(" token")", false}, {R"("taken")", false},
         {R"(\"token)", true},  // nested one level down
+        {R"("to\u006ben")", true}, {R"("T\u004fKEN")", true}, {R"("tok")", false}, {R"("TopicId")", false},
+        {R"("tOk\u0065n")", true}, {R"("\u0054o\u006bEn")", true},
     };
     for (const auto& r : kRows) {
         for (size_t before = 0; before < 20; ++before) {

@@ -4,6 +4,7 @@
 
 #include "platform/base/Exception.h"
 #include "platform/json/Json.h"
+#include "study/GameState.h"
 #include "study/Helper.h"
 #include "study/StudyTestSupport.h"
 
@@ -374,6 +375,25 @@ TEST(ContextSnapshot, WritesTheTenFieldsInOrderAndThenProgress) {
         R"("RedStar":2,"Depth":1,)";
     // Current 7 retried, 9 waiting, 5 removed: pending = 2 x 2 + 0 x 1 over 3 x 3.
     EXPECT_EQ(text, fields + R"("Progress":0.5555556})");
+}
+
+// The saving writer sizes each snapshot from the one before: the bytes are the plain writer's
+// whether the run grows, shrinks or stays.
+TEST(ContextSnapshot, TheSavingWriterWritesThePlainWritersBytes) {
+    Platform::CapturingConsole console;
+    SnapshotWriter writer;
+    for (size_t extra : {size_t(0), size_t(400), size_t(400), size_t(3), size_t(2000), size_t(0)}) {
+        SCOPED_TRACE(testing::Message() << "extra records " << extra);
+        auto context = std::make_shared<Context>(FullContext());
+        for (size_t i = 0; i < extra; ++i) {
+            Record record;
+            record.TopicId = 1000 + static_cast<int32_t>(i);
+            record.RoundDoneTimesMap = {{0, 1}};
+            context->Records->push_back(record);
+        }
+        const GameState state{std::string("0.1"), 1, std::string("game"), 1, context, 0, false};
+        EXPECT_EQ(writer.Write(state), Platform::Json::Write(state));
+    }
 }
 
 TEST(ContextSnapshot, ReadsBackEveryFieldExactlyAndIgnoresProgress) {

@@ -137,9 +137,11 @@ void BM_SnapshotWrite(benchmark::State& state) {
     snapshot.GameId = manager->GameInfo->GameId;
     snapshot.CurrentState = 1;
     snapshot.Context = manager->Context;
+    // The writer a manager saves with, which sizes each snapshot from the one before.
+    Study::SnapshotWriter writer;
     size_t bytes = 0;
     for (auto _ : state) {
-        std::string text = Platform::Json::Write(snapshot);
+        std::string text = writer.Write(snapshot);
         bytes = text.size();
         benchmark::DoNotOptimize(text);
     }

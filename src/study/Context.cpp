@@ -5,6 +5,7 @@
 
 #include "platform/base/Exception.h"
 #include "study/Helper.h"
+#include "study/IdSet.h"
 #include "study/QuestionUtility.h"
 #include "study/StudyManager.h"
 
@@ -151,15 +152,10 @@ float Context::GetProgress() const {
     const RecordList& records = RecordsOrEmpty();
     const int64_t total = static_cast<int64_t>(records.size());
 
-    // A sorted copy, not a scan of Window per record: a run may hold thousands of words.
-    std::vector<int32_t> waiting = Window;
-    std::sort(waiting.begin(), waiting.end());
+    const IdSet waiting(Window);  // not a scan of Window per record
     int64_t done = 0;  // words already done in this round
     for (const Record& record : records) {
-        if (!record.IsRemoved && record.TopicId != current.TopicId &&
-            !std::binary_search(waiting.begin(), waiting.end(), record.TopicId)) {
-            ++done;
-        }
+        if (!record.IsRemoved && record.TopicId != current.TopicId && !waiting.Contains(record.TopicId)) ++done;
     }
     int64_t todo = 0;       // words still to be asked in this round
     int64_t doneRound = 0;  // words done in this round

@@ -4,6 +4,7 @@
 
 #include "platform/base/Exception.h"
 #include "platform/json/Json.h"
+#include "study/GameState.h"
 #include "study/Helper.h"
 #include "study/StudyTestSupport.h"
 
@@ -225,6 +226,41 @@ TEST_F(ContextTest, ProgressCountsWordsLeftOverRoundsAndStaysBetweenZeroAndOne) 
     EXPECT_TRUE(console.Contains("[com.quovina.app.study]Progress: remainRound: 3, unremovedCount: 0, todoCount: 5"));
 }
 
+// Words waiting in the window are not done, whether their ids lie close together or far apart,
+// whether the window repeats an id or holds one no record has.
+TEST_F(ContextTest, ProgressCountsOnlyWordsOutOfTheWindowAsDone) {
+    struct Case {
+        const char* name;
+        Ids records;
+        Ids window;
+        int32_t current;
+        int done;
+    };
+    const Case kCases[] = {
+        {"close ids", {10, 11, 12, 13, 14, 15}, {12, 14}, 10, 3},
+        {"far apart", {-7, 5, 1000000, 2147483647, -2147483647 - 1}, {2147483647, -7}, 5, 2},
+        {"both ends of the span", {100, 101, 102, 103}, {100, 103}, 101, 1},
+        {"repeated and unknown ids", {1, 2, 3, 4}, {2, 2, 9, 4}, 1, 1},
+        {"empty window", {1, 2, 3}, {}, 3, 2},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Context context;
+        context.Questions = {Q::DMSEN2CH};
+        context.Current = Status(c.current);
+        context.Window = c.window;
+        context.Records = std::make_shared<RecordList>();
+        for (int32_t id : c.records) {
+            Record record;
+            record.TopicId = id;
+            context.Records->push_back(record);
+        }
+        console.Clear();
+        context.GetProgress();
+        EXPECT_TRUE(console.Contains("unremovedCount: " + std::to_string(c.done) + ","));
+    }
+}
+
 TEST_F(ContextTest, ProgressOfAContextWithoutRecordsDoesNotDivideByZero) {
     Context context;
     context.Questions = {Q::DMSEN2CH};
@@ -339,6 +375,25 @@ TEST(ContextSnapshot, WritesTheTenFieldsInOrderAndThenProgress) {
         R"("RedStar":2,"Depth":1,)";
     // Current 7 retried, 9 waiting, 5 removed: pending = 2 x 2 + 0 x 1 over 3 x 3.
     EXPECT_EQ(text, fields + R"("Progress":0.5555556})");
+}
+
+// The saving writer sizes each snapshot from the one before: the bytes are the plain writer's
+// whether the run grows, shrinks or stays.
+TEST(ContextSnapshot, TheSavingWriterWritesThePlainWritersBytes) {
+    Platform::CapturingConsole console;
+    SnapshotWriter writer;
+    for (size_t extra : {size_t(0), size_t(400), size_t(400), size_t(3), size_t(2000), size_t(0)}) {
+        SCOPED_TRACE(testing::Message() << "extra records " << extra);
+        auto context = std::make_shared<Context>(FullContext());
+        for (size_t i = 0; i < extra; ++i) {
+            Record record;
+            record.TopicId = 1000 + static_cast<int32_t>(i);
+            record.RoundDoneTimesMap = {{0, 1}};
+            context->Records->push_back(record);
+        }
+        const GameState state{std::string("0.1"), 1, std::string("game"), 1, context, 0, false};
+        EXPECT_EQ(writer.Write(state), Platform::Json::Write(state));
+    }
 }
 
 TEST(ContextSnapshot, ReadsBackEveryFieldExactlyAndIgnoresProgress) {

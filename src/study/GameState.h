@@ -1,6 +1,8 @@
 #pragma once
 // The saved-run snapshot sent to the host after each step that changes the run and read back
 // when the run is resumed. Keys are the field names in declaration order.
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,6 +29,23 @@ struct GameState {
                                Field("Context", &GameState::Context), Field("TopicId", &GameState::TopicId),
                                Field("IsRemoved", &GameState::IsRemoved));
     }
+};
+
+// Writes each snapshot into one buffer sized from the one before: a run's snapshot changes
+// little between saves, and a buffer grown by doubling copies and faults in up to twice the text.
+class SnapshotWriter {
+public:
+    std::string Write(const GameState& state) {
+        Platform::Json::Writer w;
+        if (const size_t last = _lastBytes.load(std::memory_order_relaxed)) w.Reserve(last + last / 16 + 256);
+        Platform::Json::WriteValue(w, state);
+        std::string text = w.Take();
+        _lastBytes.store(text.size(), std::memory_order_relaxed);
+        return text;
+    }
+
+private:
+    std::atomic<size_t> _lastBytes{0};
 };
 
 }  // namespace Quovina::App::Study

@@ -24,8 +24,12 @@ void Helper::Log(std::string_view msg) {
 
 void Helper::LogTaking(std::string msg) {
     msg.insert(0, kLogTag);
-    Platform::Console::Write({Platform::LogLevel::Log, std::move(msg), {}});
+    LogTagged(std::move(msg));
 }
+
+std::string_view Helper::Tag() { return kLogTag; }
+
+void Helper::LogTagged(std::string line) { Platform::Console::Write({Platform::LogLevel::Log, std::move(line), {}}); }
 
 int64_t Helper::GetTimestampInMs() { return Platform::Clock::UtcNowMilliseconds(); }
 

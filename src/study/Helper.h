@@ -11,6 +11,7 @@
 #include "bridge/records/QuestionType.h"
 #include "bridge/records/TopicResource.h"
 #include "bridge/records/WordGameRecords.h"
+#include "platform/json/Json.h"
 #include "platform/tasks/Task.h"
 
 namespace Quovina::App::Study {
@@ -27,6 +28,17 @@ public:
         requires std::same_as<S, std::string>
     static void Log(S&& msg) {
         LogTaking(std::move(msg));
+    }
+    // One console line of the tag, prefix and value's JSON, written in place: a snapshot-sized
+    // value is neither copied into the line nor moved along for the tag. expectedBytes sizes it.
+    template <class T>
+    static void LogJson(std::string_view prefix, const T& value, size_t expectedBytes = 0) {
+        Platform::Json::Writer w;
+        w.Reserve(Tag().size() + prefix.size() + expectedBytes);
+        w.Verbatim(Tag());
+        w.Verbatim(prefix);
+        Platform::Json::WriteValue(w, value);
+        LogTagged(w.Take());
     }
     // UTC milliseconds since 1970-01-01, from the platform clock.
     static int64_t GetTimestampInMs();
@@ -47,6 +59,8 @@ public:
 
 private:
     static void LogTaking(std::string msg);
+    static std::string_view Tag();
+    static void LogTagged(std::string line);
 };
 
 }  // namespace Quovina::App::Study

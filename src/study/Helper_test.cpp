@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "study/StudyTestSupport.h"
 
@@ -13,6 +16,22 @@ TEST(Helper, LogsWithTheEngineTagDirectlyBeforeTheMessage) {
     Platform::CapturingConsole console;
     Helper::Log("Cleanup");
     EXPECT_EQ(console.Lines(), std::vector<std::string>{"[com.quovina.app.study]Cleanup"});
+}
+
+// Written into the line in place: the same bytes as the tag, the prefix and the value's text,
+// however far off the expected size is; a secret in the value is still masked.
+TEST(Helper, LogsAValueAsJsonAfterTheTagAndPrefix) {
+    const std::vector<std::string> value = {"a\"b", std::string(300, 'x')};
+    const std::string json = Platform::Json::Write(value);
+    for (size_t expected : {size_t(0), size_t(5), json.size(), json.size() * 3}) {
+        SCOPED_TRACE(testing::Message() << "expected " << expected);
+        Platform::CapturingConsole console;
+        Helper::LogJson("Value is: ", value, expected);
+        EXPECT_EQ(console.Lines(), std::vector<std::string>{"[com.quovina.app.study]Value is: " + json});
+    }
+    Platform::CapturingConsole console;
+    Helper::LogJson("Reply: ", std::map<std::string, std::string>{{"token", "secret"}});
+    EXPECT_EQ(console.Lines(), std::vector<std::string>{R"([com.quovina.app.study]Reply: {"token":"***"})"});
 }
 
 TEST(Helper, ReadsTheTimeFromThePlatformClock) {

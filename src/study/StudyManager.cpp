@@ -17,6 +17,7 @@
 #include "study/GameState.h"
 #include "study/Helper.h"
 #include "study/HostServices.h"
+#include "study/IdSet.h"
 #include "study/IQuizAction.h"
 #include "study/ISelection.h"
 #include "study/IWikiAction.h"
@@ -38,6 +39,12 @@ namespace {
 
 // The engine's snapshot version; a snapshot of another version is never restored.
 constexpr std::string_view kVersion = "0.18.0-beta.4";
+
+// The reader parses a text in place when the 64 bytes past its end are the string's own: grown
+// once per saved text, not copied at every read.
+void LeaveRoomToRead(std::optional<std::string>& text) {
+    if (text && text->capacity() < text->size() + 64) text->reserve(text->size() + 64);
+}
 
 std::mutex gInstanceMutex;
 std::shared_ptr<StudyManager> gInstance;
@@ -102,17 +109,15 @@ std::string FaultOf(const Study::Context& context, int32_t stateCode, int32_t wi
     if (context.Questions.empty()) return "an empty question plan";
     if (context.CurrentRound < 0) return "a negative round";
     const int32_t current = context.Current->TopicId;
-    // Sorted copies rather than a search per id: a run may hold thousands of words.
+    // Not a search per id: a run may hold thousands of words.
     std::vector<int32_t> recordIds;
     recordIds.reserve(context.Records->size());
     for (const Record& record : *context.Records) recordIds.push_back(record.TopicId);
-    std::sort(recordIds.begin(), recordIds.end());
-    auto hasRecord = [&](int32_t id) { return std::binary_search(recordIds.begin(), recordIds.end(), id); };
+    const IdSet records(recordIds);
+    auto hasRecord = [&](int32_t id) { return records.Contains(id); };
     if (!hasRecord(current)) return "no record for the current word " + std::to_string(current);
     for (const auto* list : {&context.Window, &context.History}) {
-        std::vector<int32_t> sorted = *list;
-        std::sort(sorted.begin(), sorted.end());
-        const bool repeats = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+        const bool repeats = IdSet(*list).HasRepeats();
         // The first offending id in list order is the one named.
         std::set<int32_t> seen;
         for (int32_t id : *list) {
@@ -334,7 +339,7 @@ std::optional<GameState> StudyManager::ReadSavedRun() const {
             return std::nullopt;
         }
     }
-    Helper::Log("Recover gameState is: " + Platform::Json::Write(saved));
+    Helper::LogJson("Recover gameState is: ", saved, GameInfo->State->size() + GameInfo->State->size() / 16);
     if (saved.Version != kVersion || saved.Mode != static_cast<int32_t>(SettingManager->CurrentMode()) ||
         saved.GameId != GameInfo->GameId) {
         Helper::Log("Version is not same, or mode is changed, so build new context");
@@ -356,6 +361,7 @@ Platform::Task<void> StudyManager::Start(GameType gameType) {
         if (!dynamic_cast<const LoadingState*>(_currentState.get())) ChangeState(std::make_shared<LoadingState>());
         bool newGame = false;
         std::shared_ptr<IState> first;
+        LeaveRoomToRead(GameInfo->State);
         if (std::optional<GameState> saved = ReadSavedRun()) {
             Context = saved->Context;
             Context->Questions = QuestionUtility::GetQuestions(*this, *SettingManager);
@@ -445,7 +451,7 @@ Platform::Task<void> StudyManager::SaveGameState() {
     state.Context = Context;
     state.TopicId = std::get<1>(coded);
     state.IsRemoved = std::get<2>(coded);
-    std::string text = Platform::Json::Write(state);
+    std::string text = _snapshots.Write(state);
     Helper::Log("Saving Current GameState");
     Helper::Log(text);
 

@@ -23,13 +23,13 @@
 #include "platform/base/OrderedMap.h"
 #include "platform/tasks/Task.h"
 #include "study/Context.h"
+#include "study/GameState.h"
 #include "study/IState.h"
 #include "study/ModeType.h"
 
 namespace Quovina::App::Study {
 
 class SettingManager;
-struct GameState;
 
 // The host operations of the manager, each with one failure path (StudyManager.cpp holds the
 // table: log text, loading end, ErrorOccurred, error report).
@@ -173,6 +173,7 @@ private:
     // CheckInCardSpellGroup's parse of "card_spell_book_ids", kept per text.
     mutable std::optional<std::string> _cardSpellBookIdsText;
     mutable std::vector<int32_t> _cardSpellBookIds;
+    SnapshotWriter _snapshots;
 
     // ---- answers and the end of a run ----
 public:

@@ -106,10 +106,34 @@ size_t ClosingBracket(std::string_view t, size_t open, int level) {
 
 }  // namespace
 
+// Whether the key may start right after the quote at k: its first three letters, each of which
+// may instead begin an escape. Needs three bytes after k. Bytes, not branches, so that a loop
+// over it can be taken many bytes at a time.
+static unsigned char MayStartKey(const unsigned char* t, size_t k) {
+    const unsigned char quote = t[k] == '"';
+    const unsigned char e1 = t[k + 1] == '\\', l1 = (t[k + 1] | 0x20) == 't';
+    const unsigned char e2 = t[k + 2] == '\\', l2 = (t[k + 2] | 0x20) == 'o';
+    const unsigned char e3 = t[k + 3] == '\\', l3 = (t[k + 3] | 0x20) == 'k';
+    return static_cast<unsigned char>(quote & (e1 | (l1 & (e2 | (l2 & (e3 | l3))))));
+}
+
 bool MayHoldToken(std::string_view text) noexcept {
-    // Masking starts only at a quote followed by the key, so quotes are all there is to visit.
-    for (size_t q = text.find('"'); q != std::string_view::npos; q = text.find('"', q + 1))
-        if (KeyAt(text, q + 1) != 0) return true;
+    // Masking starts only at a quote followed by the key. A stretch is tested whole with no branch
+    // per byte (the compiler can take it many bytes at a time), and only a stretch where the key
+    // may start is read further: keys that merely begin with a 't' ("TopicId") go by.
+    constexpr size_t kStretch = 64;
+    const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    size_t i = 0;
+    for (; i + kStretch + 3 <= n; i += kStretch) {
+        unsigned char found = 0;
+        for (size_t k = i; k < i + kStretch; ++k) found |= MayStartKey(t, k);
+        if (!found) continue;
+        for (size_t k = i; k < i + kStretch; ++k)
+            if (t[k] == '"' && KeyAt(text, k + 1) != 0) return true;
+    }
+    for (; i < n; ++i)
+        if (t[i] == '"' && KeyAt(text, i + 1) != 0) return true;
     return false;
 }
 

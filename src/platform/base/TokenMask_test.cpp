@@ -90,6 +90,31 @@ TEST(MayHoldTokenTest, PassesEveryTextThatMaskingChangesAndSkipsOrdinaryLines) {
     }
 }
 
+// The quick test goes eight bytes at a time: a key, or a near miss, at every place of a longer
+// line, across and at the ends of the blocks.
+TEST(MayHoldTokenTest, FindsTheKeyAnywhereInALongerLine) {
+    struct Row {
+        const char* key;
+        bool may;
+    };
+    const Row kRows[] = {
+        {R"("token")", true},  {R"("TOKEN")", true}, {R"("\u0074oken")", true},
+        {R"("toke")", false},  {R"(" token")", false}, {R"("taken")", false},
+        {R"(\"token)", true},  // nested one level down
+        {R"("to\u006ben")", true}, {R"("T\u004fKEN")", true}, {R"("tok")", false}, {R"("TopicId")", false},
+        {R"("tOk\u0065n")", true}, {R"("\u0054o\u006bEn")", true},
+    };
+    for (const auto& r : kRows) {
+        for (size_t before = 0; before < 20; ++before) {
+            for (size_t after : {size_t(0), size_t(1), size_t(7), size_t(8), size_t(13)}) {
+                const std::string text = std::string(before, 'q') + r.key + std::string(after, 'q');
+                SCOPED_TRACE(text);
+                EXPECT_EQ(MayHoldToken(text), r.may);
+            }
+        }
+    }
+}
+
 TEST(ConsoleMaskingTest, SinksAndCallbacksSeeNoTokenValueAndOtherLinesUnchanged) {
     CapturingConsole console;
     std::vector<ConsoleEntry> seen;

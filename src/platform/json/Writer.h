@@ -57,7 +57,7 @@ public:
     }
     // A key already in its written form, quotes and colon included ("\"id\":").
     void QuotedKey(std::string_view quotedKey) {
-        char* at = Reserve(quotedKey.size() + 1);
+        char* at = Room(quotedKey.size() + 1);
         if (_needComma) *at++ = ',';
         std::memcpy(at, quotedKey.data(), quotedKey.size());
         _len = static_cast<size_t>(at + quotedKey.size() - _out.data());
@@ -67,6 +67,16 @@ public:
     void Raw(std::string_view json) {
         BeforeValue();
         Put(json.data(), json.size());
+    }
+
+    // Text outside the JSON, such as the start of a log line the value ends: written as it is,
+    // with no comma before the next value.
+    void Verbatim(std::string_view text) { Put(text.data(), text.size()); }
+
+    // Room for a text of about this many bytes in all, taken in one allocation, so that a long
+    // text is neither copied on growing nor faulted in twice. The text stays as it is.
+    void Reserve(size_t bytes) {
+        if (bytes > _out.capacity()) _out.reserve(bytes);
     }
 
     const std::string& Text() const {
@@ -101,16 +111,16 @@ public:
 
 private:
     // Room for n more bytes at the end of the text; _out is kept longer than the text itself.
-    char* Reserve(size_t n) {
+    char* Room(size_t n) {
         if (_out.size() - _len < n) Grow(n);
         return _out.data() + _len;
     }
     void Put(char c) {
-        *Reserve(1) = c;
+        *Room(1) = c;
         ++_len;
     }
     void Put(const char* p, size_t n) {
-        std::memcpy(Reserve(n), p, n);
+        std::memcpy(Room(n), p, n);
         _len += n;
     }
     void PutQuoted(std::string_view s) {
@@ -118,7 +128,7 @@ private:
             PutEscaped(s);
             return;
         }
-        char* at = Reserve(s.size() + 2);
+        char* at = Room(s.size() + 2);
         *at = '"';
         std::memcpy(at + 1, s.data(), s.size());
         at[s.size() + 1] = '"';
@@ -130,7 +140,7 @@ private:
     }
     void Open(char c) {
         if (++_depth > MaxDepth) ThrowTooDeep();
-        char* at = Reserve(2);
+        char* at = Room(2);
         if (_needComma) *at++ = ',';
         *at = c;
         _len = static_cast<size_t>(at + 1 - _out.data());
@@ -143,7 +153,7 @@ private:
     }
     template <class I>
     void PutInteger(I v) {
-        char* at = Reserve(24);
+        char* at = Room(24);
         auto [end, ec] = std::to_chars(at, at + 24, v);
         _len = static_cast<size_t>(end - _out.data());
     }

@@ -102,7 +102,8 @@ TEST(JsonWriter, FindsCharactersToEscapeAnywhereInALongText) {
     };
     const Case kCases[] = {{'"', "\\\""}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\x1f', "\\u001f"}, {'\0', "\\u0000"},
                            {' ', " "},       {'!', "!"},        {'#', "#"},      {'[', "["},          {']', "]"},
-                           {'\x7f', "\x7f"}, {'\x80', "\x80"}, {'\xdc', "\xdc"}};
+                           {'\x7f', "\x7f"}, {'\x80', "\x80"}, {'\xdc', "\xdc"}, {'\xa2', "\xa2"},
+                           {'\x9f', "\x9f"}, {'\xa0', "\xa0"}};
     for (const auto& c : kCases) {
         for (size_t at = 0; at < 19; ++at) {
             std::string text(19, 'a');
@@ -110,6 +111,102 @@ TEST(JsonWriter, FindsCharactersToEscapeAnywhereInALongText) {
             SCOPED_TRACE(testing::Message() << "char " << int(static_cast<unsigned char>(c.ch)) << " at " << at);
             EXPECT_EQ(Write(text), "\"" + std::string(at, 'a') + c.escaped + std::string(18 - at, 'a') + "\"");
         }
+    }
+}
+
+// Byte by byte, as the escaping rules say, to compare the block-wise writer against.
+std::string EscapedByteByByte(std::string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (char ch : s) {
+        auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xF];
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+// Texts dense with characters to escape, of every length around the eight-byte blocks and one
+// long enough to grow the buffer several times over while one string is written.
+TEST(JsonWriter, EscapesDenseTextsLikeTheByteByByteForm) {
+    // Whole characters, so that the text stays UTF-8 and reads back; bytes past 0x7f included.
+    // The second has no control character, as nested JSON has none; in the third every byte is escaped.
+    const std::vector<std::vector<std::string>> alphabets = {
+        {"\"", "\\", "\n", "\t", "\x01", "\x1f", std::string(1, '\0'), " ", "a", "{", "}", ":", ",", "\x7f",
+         "\xc2\xa2", "\xdc\x80"},
+        {"\"", "\\", "a", "bc", "defgh", "{", ":", "\xc2\xa2"},
+        {"\"", "\\"},
+    };
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    std::vector<size_t> lengths;
+    for (size_t n = 0; n <= 40; ++n) lengths.push_back(n);
+    lengths.push_back(100000);
+    for (const auto& alphabet : alphabets) {
+        for (size_t n : lengths) {
+            std::string text;
+            while (text.size() < n) text += alphabet[next() % alphabet.size()];
+            SCOPED_TRACE(testing::Message() << "length " << text.size());
+            const std::string written = Write(text);
+            EXPECT_EQ(written, EscapedByteByByte(text));
+            EXPECT_EQ(Read<std::string>(written), text) << "round trip";
+        }
+    }
+}
+
+// A text nested in another as a string, as a frame carries a snapshot, reads back as it was.
+TEST(JsonWriter, NestsAWrittenDocumentAsAString) {
+    std::map<std::string, std::vector<std::string>> inner;
+    for (int i = 0; i < 2000; ++i) inner["key" + std::to_string(i)] = {"a\"b", "c\\d", "line\nend"};
+    const std::string document = Write(inner);
+    Writer w;
+    w.BeginObject();
+    w.Key("mid");
+    w.String("1");
+    w.Key("state");
+    w.String(document);
+    w.Key("timestamp");
+    w.Int(7);
+    w.EndObject();
+    const std::string frame = w.Take();
+    EXPECT_EQ(frame, R"({"mid":"1","state":)" + EscapedByteByByte(document) + R"(,"timestamp":7})");
+    EXPECT_EQ(Read<std::string>(frame.substr(19, frame.size() - 19 - 15)), document);
+}
+
+// Reserving room changes no byte: before anything, between tokens, less or more than is written.
+TEST(JsonWriter, ReservingRoomLeavesTheTextAsItIs) {
+    const std::vector<int> values(300, 12345);
+    const std::string expected = Write(values);
+    for (size_t room : {size_t(0), size_t(1), size_t(100), expected.size(), expected.size() + 64, size_t(1) << 16}) {
+        SCOPED_TRACE(testing::Message() << "room " << room);
+        Writer w;
+        w.Reserve(room);
+        w.BeginArray();
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (i == 150) w.Reserve(room * 2);
+            w.Int(values[i]);
+        }
+        w.EndArray();
+        EXPECT_EQ(w.Text(), expected);
+        EXPECT_EQ(w.Take(), expected);
     }
 }
 

@@ -63,7 +63,7 @@ private:
                     D::Within([&] { return D::IndexSegment(index); },
                               [&] { list.push_back(Construct<typename V::value_type>(item)); });
                 },
-                [&](size_t count) { list.reserve(count); });
+                D::ReserveFor<E, false>(list));  // counting records first would walk them twice
             out = std::move(list);
         } else {
             out = Construct<V>(e);

@@ -143,6 +143,17 @@ struct Fresh {
     operator T() const { return T{}; }  // NOLINT: implicit by design
 };
 
+// ForEachElement's reserve for a list: the fast reader counts an array first only where
+// countPays (small elements); the full reader knows every length anyway.
+template <class E, bool CountPays, class List>
+auto ReserveFor(List& list) {
+    if constexpr (E::Fast && !CountPays) {
+        return NoReserve{};
+    } else {
+        return [&list](size_t count) { list.reserve(count); };
+    }
+}
+
 template <Element E, class T> void ReadValue(E e, T& out);
 template <Element E, class T> void ReadFields(E e, T& out);
 
@@ -355,14 +366,7 @@ void ReadValue(E e, T& out) {
                     throw failure.WithPrefix(IndexSegment(index));
                 }
             },
-            [&] {
-                auto reserve = [&](size_t count) { out.reserve(count); };
-                if constexpr (E::Fast && Record<V>) {
-                    return NoReserve{};
-                } else {
-                    return reserve;
-                }
-            }());
+            ReserveFor<E, !Record<V>>(out));
     } else if constexpr (IsMap<T>::value) {
         if constexpr (!E::Fast) {
             if (e.Kind() != ValueKind::Object) e.WrongKind("an object");

@@ -160,10 +160,18 @@ void BaseMultiSelectSettingItem::UpdateSettings(SettingsMap& settings) const {
 // Constructors: the store key is the prefix and the class's suffix; stored and pending start
 // equal.
 
+// The prefix, then the key: appended, as GCC 12 misreads an inlined prefix + key as overlapping.
+static std::string JoinedKey(const std::string& prefix, std::string_view key) {
+    std::string storeKey;
+    storeKey.reserve(prefix.size() + key.size());
+    storeKey.append(prefix).append(key);
+    return storeKey;
+}
+
 #define QVN_SETTING_ITEM_CTOR(Class, Base, DefaultType, DefaultField, Reader)                                  \
     Class::Class(const SettingsMap& settings, DefaultType defaultValue, const std::string& prefixKey,        \
                  bool isGlobal, ModeType mode)                                                               \
-        : Base(prefixKey + std::string(Key), isGlobal, mode), DefaultField(std::move(defaultValue)) {         \
+        : Base(JoinedKey(prefixKey, Key), isGlobal, mode), DefaultField(std::move(defaultValue)) {             \
         Init(SettingText::Reader(settings, _storeKey, DefaultField));                                        \
     }
 

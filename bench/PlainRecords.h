@@ -77,8 +77,9 @@ inline int TextIndex(std::string_view key) {
 
 }  // namespace Plain
 
-// simdjson On-Demand decoders, in a unit of their own so that they get the kernel of the CPU they
-// are built on (On-Demand picks it at compile time; the DOM parser picks it at run time).
+// simdjson On-Demand decoders, in a unit of their own built for this machine's CPU: On-Demand's
+// iteration code is compiled for the kernel its unit's flags allow (its stage 1 and string
+// unescaping are chosen at run time, as the DOM parser's are).
 namespace OnDemand {
 Plain::Reply Reply(const std::string& text);
 Plain::SentenceFamily Sentences(const std::string& text);

@@ -525,10 +525,26 @@ private:
 
 }  // namespace Detail
 
+namespace Detail {
+
+// Types whose texts the fast reader can answer: objects and arrays at the root. Scalars and plain
+// values always go to the full reader.
+template <class T>
+constexpr bool MayReadFast() {
+    if constexpr (IsOptional<T>::value || IsSharedPtr<T>::value) {
+        using V = std::remove_cvref_t<decltype(*std::declval<T>())>;
+        return MayReadFast<V>();
+    } else {
+        return Record<T> || IsVector<T>::value || IsMap<T>::value;
+    }
+}
+
+}  // namespace Detail
+
 template <class T>
 T Read(JsonText text) {
     static Detail::FastGate gate;
-    if (gate.Open()) {
+    if (Detail::MayReadFast<T>() && gate.Open()) {
         if (auto fast = TryReadFast<T>(text, [](Detail::FastElement e) { return ReadElement<T>(e); })) {
             gate.Answered();
             return std::move(*fast);

@@ -84,7 +84,8 @@ std::map<int32_t, Word> WordsOf(const std::optional<std::vector<TopicResource>>&
 
 std::string Describe(int32_t topicId, const std::map<int32_t, Word>& words) {
     auto it = words.find(topicId);
-    std::string text = "#" + std::to_string(topicId);
+    std::string text(1, '#');
+    text.append(std::to_string(topicId));
     if (it == words.end() || it->second.text.empty()) return text;
     text = it->second.text + " (" + text + ")";
     if (!it->second.meaning.empty()) text += " \"" + it->second.meaning + "\"";

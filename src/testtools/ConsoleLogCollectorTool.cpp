@@ -111,7 +111,10 @@ std::optional<int32_t> ParseInt(std::string_view text) {
 }
 
 std::string LineText(const ConsoleLogCollectorTool::LogEntry& e) {
-    return "[" + FormatTimeOfDay(e.TimestampMs) + "] [" + ToString(e.Type) + "] ";
+    // Appended: GCC 12 misreads the inlined "[" + text as overlapping copies.
+    std::string line = "[";
+    line.append(FormatTimeOfDay(e.TimestampMs)).append("] [").append(ToString(e.Type)).append("] ");
+    return line;
 }
 
 ConsoleLogCollectorTool::LogEntry MakeEntry(std::string message, std::string stackTrace, LogType type) {

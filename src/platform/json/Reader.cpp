@@ -139,9 +139,19 @@ std::string ShortestText(double v) {
     return std::string(buf, end);
 }
 
-std::string KeySegment(std::string_view key) { return "." + std::string(key); }
+// Appended rather than concatenated: GCC 12 misreads an inlined "." + text as overlapping copies.
+std::string KeySegment(std::string_view key) {
+    std::string segment;
+    segment.reserve(key.size() + 1);
+    segment.append(1, '.').append(key);
+    return segment;
+}
 
-std::string IndexSegment(size_t index) { return "[" + std::to_string(index) + "]"; }
+std::string IndexSegment(size_t index) {
+    std::string segment(1, '[');
+    segment.append(std::to_string(index)).append(1, ']');
+    return segment;
+}
 
 size_t FindKey(std::span<const std::string_view> keys, std::string_view key) {
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -163,11 +173,8 @@ std::string Demangle(const char* name) {
 }  // namespace Detail
 
 const TypeInfo& PlainValueType() {
-    static const TypeInfo info{"System.Object", &typeid(Value),
-                               [](simdjson::dom::element e) {
-                                   return e.is_null() ? Boxed() : Boxed::Of(Value::FromElement(e));
-                               },
-                               [](Detail::FastElement e) { return e.IsNull() ? Boxed() : Boxed::Of(e.ToValue()); }};
+    static const TypeInfo info{"System.Object", &typeid(Value), &ReadBoxed<Value, simdjson::dom::element>,
+                               &ReadBoxed<Value, Detail::FastElement>};
     return info;
 }
 

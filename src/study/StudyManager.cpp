@@ -40,12 +40,6 @@ namespace {
 // The engine's snapshot version; a snapshot of another version is never restored.
 constexpr std::string_view kVersion = "0.18.0-beta.4";
 
-// The reader parses a text in place when the 64 bytes past its end are the string's own: grown
-// once per saved text, not copied at every read.
-void LeaveRoomToRead(std::optional<std::string>& text) {
-    if (text && text->capacity() < text->size() + 64) text->reserve(text->size() + 64);
-}
-
 std::mutex gInstanceMutex;
 std::shared_ptr<StudyManager> gInstance;
 
@@ -370,7 +364,6 @@ Platform::Task<void> StudyManager::Start(GameType gameType) {
         if (!dynamic_cast<const LoadingState*>(_currentState.get())) ChangeState(std::make_shared<LoadingState>());
         bool newGame = false;
         std::shared_ptr<IState> first;
-        LeaveRoomToRead(GameInfo->State);
         if (std::optional<GameState> saved = ReadSavedRun()) {
             Context = saved->Context;
             Context->Questions = QuestionUtility::GetQuestions(*this, *SettingManager);

@@ -12,14 +12,15 @@
 // JSON never passes.
 //
 // Interface (E is either; FastElement's members consume the value and are not const):
-//   IsNull(), IsString(), Kind(), WrongKind(expected), ReadBool, ReadInteger, ReadFloating, String(),
+//   IsNull(), Kind(), WrongKind(expected), ReadBool, ReadInteger, ReadFloating, String(),
 //   Int64()/UInt64()/Double() (after Kind() said so), ForEachElement(each(E, index), reserve(n)),
 //   ForEachMember(each(key, E)), ForEachField(keys, each(index, key, E)), Skip(), ToValue().
+// FastElement also has IsString(), which reads nothing: its Kind() reads a number whole.
 #include <array>
-#include <cstring>
-#include <span>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -81,6 +82,20 @@ QVN_JSON_INLINE size_t MatchKey(const std::array<std::string_view, N>& keys, std
     return FindKey(keys, key);
 }
 
+// An integer whose kind Kind() has just told: the value it read, in range of I.
+template <class I, class E>
+QVN_JSON_INLINE void IntegerOfKind(const E& e, ValueKind kind, I& out) {
+    if (kind == ValueKind::Int) {
+        int64_t v = e.Int64();
+        if (!std::in_range<I>(v)) ThrowOutOfRange(std::to_string(v), IntegerName<I>());
+        out = static_cast<I>(v);
+    } else {
+        uint64_t v = e.UInt64();
+        if (!std::in_range<I>(v)) ThrowOutOfRange(std::to_string(v), IntegerName<I>());
+        out = static_cast<I>(v);
+    }
+}
+
 // Halfway between the largest float and 2^128 is where rounding to float overflows.
 constexpr double kFloatLimit = (2.0 - 1.0 / (1 << 24)) * 0x1p127;
 
@@ -114,7 +129,6 @@ public:
     }
 
     [[noreturn]] void WrongKind(std::string_view expected) const { ThrowWrongKind(expected, _e); }
-    bool IsString() const noexcept { return _e.type() == simdjson::dom::element_type::STRING; }
 
     QVN_JSON_INLINE void ReadBool(bool& out) const {
         if (_e.type() != simdjson::dom::element_type::BOOL) ThrowWrongKind("a flag", _e);
@@ -123,22 +137,9 @@ public:
 
     template <class I>
     QVN_JSON_INLINE void ReadInteger(I& out) const {
-        using simdjson::dom::element_type;
-        switch (_e.type()) {
-            case element_type::INT64: {
-                int64_t v = _e.get_int64().value_unsafe();
-                if (!std::in_range<I>(v)) ThrowOutOfRange(std::to_string(v), IntegerName<I>());
-                out = static_cast<I>(v);
-                return;
-            }
-            case element_type::UINT64: {
-                uint64_t v = _e.get_uint64().value_unsafe();
-                if (!std::in_range<I>(v)) ThrowOutOfRange(std::to_string(v), IntegerName<I>());
-                out = static_cast<I>(v);
-                return;
-            }
-            default: ThrowWrongKind("an integer", _e);
-        }
+        const ValueKind kind = Kind();
+        if (kind != ValueKind::Int && kind != ValueKind::UInt) ThrowWrongKind("an integer", _e);
+        IntegerOfKind(*this, kind, out);
     }
 
     template <class F>

@@ -179,20 +179,6 @@ constexpr auto FieldReaders() {
     }(std::make_index_sequence<std::tuple_size_v<Fields>>{});
 }
 
-// An integer whose kind Kind() has just told: the value it read, in range of I.
-template <class I, Element E>
-void IntegerOfKind(E& e, ValueKind kind, I& out) {
-    if (kind == ValueKind::Int) {
-        int64_t v = e.Int64();
-        if (!std::in_range<I>(v)) ThrowOutOfRange(std::to_string(v), IntegerName<I>());
-        out = static_cast<I>(v);
-    } else {
-        uint64_t v = e.UInt64();
-        if (!std::in_range<I>(v)) ThrowOutOfRange(std::to_string(v), IntegerName<I>());
-        out = static_cast<I>(v);
-    }
-}
-
 template <Element E, class En>
 void ReadEnum(E e, En& out) {
     using U = std::underlying_type_t<En>;
@@ -522,10 +508,6 @@ private:
     std::atomic<uint32_t> _declined{0};
     std::atomic<uint32_t> _calls{0};
 };
-
-}  // namespace Detail
-
-namespace Detail {
 
 // Types whose texts the fast reader can answer: objects and arrays at the root. Scalars and plain
 // values always go to the full reader.

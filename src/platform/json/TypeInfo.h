@@ -55,10 +55,13 @@ std::string_view TypeNameOf() {
     }
 }
 
+// A T boxed, or an empty box for JSON null; E is a simdjson::dom::element or a fast element.
 template <class T, class E>
 Boxed ReadBoxed(E e) {
     if constexpr (std::is_same_v<E, simdjson::dom::element>) {
-        return e.is_null() ? Boxed() : Boxed::Of<T>(ReadElement<T>(e));
+        return ReadBoxed<T>(Detail::DomElement(e));
+    } else if constexpr (std::is_same_v<T, Value>) {
+        return e.IsNull() ? Boxed() : Boxed::Of(e.ToValue());
     } else {
         return e.IsNull() ? Boxed() : Boxed::Of<T>(ReadElement<T>(e));
     }

@@ -3,6 +3,7 @@
 #include "bridge/ApiRsp.h"
 #include "bridge/ULog.h"
 #include "bridge/WordGameImpl.h"
+#include "platform/base/TokenMask.h"
 
 namespace Quovina::App::UBridge {
 
@@ -124,7 +125,10 @@ void LogImpl::I(const std::string& message) {
     if (_logLevel.load() <= LogLevel::Info) Send(2, message);
 }
 void LogImpl::E(const std::string& message) { Send(3, message); }
-void LogImpl::Send(int32_t type, const std::string& message) { _client->Push("biz.log", LogMsg{type, message}); }
+// The host keeps its log, so a token must not reach it in the clear, as on the console.
+void LogImpl::Send(int32_t type, const std::string& message) {
+    _client->Push("biz.log", LogMsg{type, Platform::MayHoldToken(message) ? Platform::MaskTokens(message) : message});
+}
 
 SettingsImpl::SettingsImpl(std::shared_ptr<IClient> client) : _client(std::move(client)) {
     ULog::D("[SettingsImpl] Constructor called");

@@ -356,6 +356,20 @@ TEST_F(ServicesTest, TheHostLogFiltersByLevel) {
                                                   R"({"logType":3,"msg":"kept"})", R"({"logType":1,"msg":"now sent"})"}));
 }
 
+TEST_F(ServicesTest, TheHostLogGetsNoTokenInTheClearAtAnyLevel) {
+    api().SetLogLevel(LogLevel::Debug);
+    auto log = api().Log();
+    log->D(R"(reply {"data":{"token":"abc"}})");
+    log->I(R"(header "Token": "abc" sent)");
+    log->E(R"(reply {"data":{"token":"abc"}})");
+    Pump();
+    std::vector<std::string> payloads;
+    for (auto& f : host.Frames("biz.log")) payloads.push_back(f.Payload);
+    EXPECT_EQ(payloads, (std::vector<std::string>{R"({"logType":1,"msg":"reply {\"data\":{\"token\":\"***\"}}"})",
+                                                  R"({"logType":2,"msg":"header \"Token\": \"***\" sent"})",
+                                                  R"({"logType":3,"msg":"reply {\"data\":{\"token\":\"***\"}}"})"}));
+}
+
 TEST_F(ServicesTest, AReportCarriesTheEventTextAsOneJsonString) {
     api().Report()->Report(R"({"event_id":"WikiView"})");
     Pump();

@@ -76,6 +76,14 @@ int32_t ParseDatePart(std::string_view text, int32_t date) {
 }  // namespace
 
 Platform::Task<void> QuizState::Submit(float correctRatio, int32_t topicId) {
+    // A ratio without a number (no letters out of no letters) cannot be reported or synced; it is
+    // refused before the answer changes anything, so no answer is left half-done.
+    if (!std::isfinite(correctRatio)) {
+        std::string message = "Submit refused: the correct ratio " + Helper::FormatFloat(correctRatio) +
+                              " is not a finite number";
+        Helper::Log(message);
+        throw Platform::ArgumentException(std::move(message));
+    }
     Answer answer;
     answer.manager = _manager.shared_from_this();
     answer.context = answer.manager->Context;

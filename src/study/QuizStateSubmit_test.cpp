@@ -291,6 +291,49 @@ TEST_F(SubmitTest, AFailedComboCallFailsTheAnswerBeforeTheLaterStepsAndTheNextAn
     EXPECT_EQ(Count("AddCombo 1") + Count("ResetCombo") + Count("SyncBehavior"), 0u) << "not a first answer";
 }
 
+TEST_F(SubmitTest, ARatioThatIsNoFiniteNumberIsRefusedBeforeTheAnswerChangesOrSendsAnything) {
+    struct Case {
+        const char* name;
+        float ratio;
+        const char* text;
+    };
+    const Case kCases[] = {
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), "nan"},
+        {"infinity", std::numeric_limits<float>::infinity(), "inf"},
+        {"minus infinity", -std::numeric_limits<float>::infinity(), "-inf"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        reports->sent.clear();
+        wordGame->syncedStates.clear();
+        std::shared_ptr<QuizState> quiz = Show(MakeSetup(GameType::Review));
+        const Status visit = Visit();
+        const Record record = RecordOf(1);
+        const int32_t hearts = Run().RedStar;
+        const int32_t combo = Run().Combo;
+        console.Clear();
+
+        Platform::Task<void> answer = quiz->Submit(c.ratio, 1);
+        ASSERT_TRUE(answer.IsFaulted());
+        const std::string message = std::string("Submit refused: the correct ratio ") + c.text + " is not a finite number";
+        EXPECT_EQ(Platform::MessageOf(answer.Exception()), message);
+        EXPECT_EQ(console.Lines(), std::vector<std::string>{"[com.quovina.app.study]" + message});
+        EXPECT_EQ(Visit(), visit);
+        EXPECT_EQ(RecordOf(1), record);
+        EXPECT_EQ(Run().RedStar, hearts);
+        EXPECT_EQ(Run().Combo, combo);
+        EXPECT_TRUE(wordGame->calls.empty());
+        EXPECT_TRUE(reports->sent.empty());
+
+        ASSERT_TRUE(Succeeds(quiz->Submit(1, 1))) << "the page still takes its first answer";
+        EXPECT_TRUE(Visit().IsFinished);
+        EXPECT_EQ(Count("AddCombo 1"), 1u);
+        EXPECT_EQ(Count("SyncBehavior"), 1u);
+        EXPECT_EQ(Count("SyncState"), 1u);
+        EXPECT_EQ(Reported("choose_in_recite_click").size(), 1u);
+    }
+}
+
 TEST_F(SubmitTest, TheFirstAnswerIsReportedAndItsBehaviourSynced) {
     struct Case {
         const char* name;

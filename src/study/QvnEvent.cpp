@@ -1,5 +1,7 @@
 #include "study/QvnEvent.h"
 
+#include <utility>
+
 #include "study/Helper.h"
 #include "study/SettingManager.h"
 
@@ -33,15 +35,26 @@ QvnEvent::QvnEvent(std::string eventId, const SettingManager& settingManager, co
 }
 
 void QvnEvent::SetExtraKeyValue(const std::string& key, Platform::Json::Boxed value) {
+    // A value the writer refuses (NaN, an infinity) leaves the event as it was.
     for (auto& [k, v] : extraMap) {
         if (k == key) {
-            v = std::move(value);
-            WriteExtraInfo();
+            Platform::Json::Boxed previous = std::exchange(v, std::move(value));
+            try {
+                WriteExtraInfo();
+            } catch (...) {
+                v = std::move(previous);
+                throw;
+            }
             return;
         }
     }
     extraMap.emplace_back(key, std::move(value));
-    WriteExtraInfo();
+    try {
+        WriteExtraInfo();
+    } catch (...) {
+        extraMap.pop_back();
+        throw;
+    }
 }
 
 void QvnEvent::WriteExtraInfo() {

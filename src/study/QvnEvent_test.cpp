@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "study/Helper.h"
 #include "study/StudyTestSupport.h"
 
@@ -50,6 +52,23 @@ TEST_F(QvnEventTest, AnExistingExtraKeepsItsPlaceAndANewOneGoesLast) {
               R"({"mode_type":"replaced","sub_mode_type":1,"plan_type":"ReviewLearning","DailyPlanGroupCounts":4,)"
               R"("CurrGroupNums":3,"GroupWordsCount":20,"GroupHeartsCount":5,"is_right":1.0})");
     EXPECT_EQ(event.extraMap.size(), 8u);
+}
+
+TEST_F(QvnEventTest, AValueWithoutAJsonFormIsRefusedAndLeavesTheEventAsItWas) {
+    const UBridge::WordGameModel& game = PrepareReviewGame();
+    QvnEvent event("choose_in_recite_click", *manager->SettingManager, game);
+    event.SetExtraKeyValue("is_right", 0.5f);
+    const std::string text = event.extraInfo;
+    const size_t size = event.extraMap.size();
+    for (const char* key : {"is_right", "new_key"}) {
+        SCOPED_TRACE(key);
+        EXPECT_THROW(event.SetExtraKeyValue(key, std::numeric_limits<float>::quiet_NaN()), Platform::Json::JsonException);
+        EXPECT_THROW(event.SetExtraKeyValue(key, std::numeric_limits<double>::infinity()), Platform::Json::JsonException);
+        EXPECT_EQ(event.extraInfo, text);
+        EXPECT_EQ(event.extraMap.size(), size);
+    }
+    event.SetExtraKeyValue("topic_id", 7);
+    EXPECT_EQ(event.extraInfo, text.substr(0, text.size() - 1) + R"(,"topic_id":7})") << "the old value was kept";
 }
 
 TEST_F(QvnEventTest, NamesThePlanOfEveryGameTypeAndTheNumberOfAnUnknownOne) {

@@ -35,8 +35,20 @@ void ClampRound(Context& context) {
 
 }  // namespace
 
-SettingManager::SettingManager(StudyManager& manager, SettingsMap settings) : _manager(manager) {
-    const UBridge::WordGameModel& game = manager.RequireGameInfo();
+namespace {
+std::optional<std::string> CardSpellGroupOf(const StudyManager& manager) {
+    std::string group;
+    if (manager.CheckInCardSpellGroup(group)) return group;
+    return std::nullopt;
+}
+}  // namespace
+
+SettingManager::SettingManager(StudyManager& manager, SettingsMap settings)
+    : SettingManager(manager, manager.RequireGameInfo(), CardSpellGroupOf(manager), std::move(settings)) {}
+
+SettingManager::SettingManager(StudyManager& manager, const UBridge::WordGameModel& game,
+                               std::optional<std::string> cardSpellGroup, SettingsMap settings)
+    : _manager(manager) {
     if (!game.ModeList) throw Platform::ArgumentNullException("The current game has no mode list");
     for (int32_t mode : *game.ModeList) {
         if (IsDefinedModeType(mode)) _supportedModes.push_back(static_cast<ModeType>(mode));
@@ -64,8 +76,8 @@ SettingManager::SettingManager(StudyManager& manager, SettingsMap settings) : _m
     AddGlobal(std::make_shared<ReviewSettingItem>(_settings, DefaultReviews(), global, true, unknown));
     AddGlobal(std::make_shared<ConvenientToListenSettingItem>(_settings, true, global, true, unknown));
     AddGlobal(std::make_shared<LearningSpellSettingItem>(_settings, true, global, true, unknown));
-    std::string group;
-    if (manager.CheckInCardSpellGroup(group)) {
+    if (cardSpellGroup) {
+        const std::string& group = *cardSpellGroup;
         AddGlobal(std::make_shared<SpellAfterShownSettingItem>(_settings, true, global, true, unknown));
         AddGlobal(std::make_shared<SpellCharacterSoundSettingItem>(_settings, true, global, true, unknown));
         AddGlobal(std::make_shared<SpellCorrectionMethodSettingItem>(_settings, group == "2" ? 1 : 0, global, true,

@@ -17,6 +17,7 @@
 // hold this object and the study manager until they end.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ public:
     // and the builders. Throws when the game has no mode list, ArgumentException "Mode is not
     // supported" for Unknown in it.
     SettingManager(StudyManager& manager, SettingsMap settings);
+    // The same for a game that is not yet the manager's: its modes, and the card-spelling group
+    // its A/B map gives it (absent: not in the group).
+    SettingManager(StudyManager& manager, const UBridge::WordGameModel& game, std::optional<std::string> cardSpellGroup,
+                   SettingsMap settings);
     SettingManager(const SettingManager&) = delete;
     SettingManager& operator=(const SettingManager&) = delete;
 

@@ -206,13 +206,19 @@ bool StudyManager::CheckInRedStarGroup() const {
 }
 
 bool StudyManager::CheckInCardSpellGroup(std::string& group) const {
+    return CheckInCardSpellGroup(AbTestConfig, GameInfo ? &*GameInfo : nullptr, _cardSpellBooks, group);
+}
+
+bool StudyManager::CheckInCardSpellGroup(const Platform::OrderedMap<std::string, std::string>& abTestConfig,
+                                         const UBridge::WordGameModel* game, CardSpellBooks& books,
+                                         std::string& group) {
     group.clear();
     std::optional<std::string> text;
-    if (auto it = AbTestConfig.find("card_spell_book_ids"); it != AbTestConfig.end()) text = it->second;
+    if (auto it = abTestConfig.find("card_spell_book_ids"); it != abTestConfig.end()) text = it->second;
     // Read once per text: the setting builders ask for every item list.
-    if (text != _cardSpellBookIdsText) {
-        _cardSpellBookIdsText = text;
-        _cardSpellBookIds.clear();
+    if (text != books.Text) {
+        books.Text = text;
+        books.Ids.clear();
         std::string_view rest = text ? std::string_view(*text) : std::string_view();
         while (!rest.empty()) {
             size_t comma = rest.find(',');
@@ -220,16 +226,17 @@ bool StudyManager::CheckInCardSpellGroup(std::string& group) const {
             rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
             if (IsBlank(part)) continue;
             if (std::optional<int32_t> id = SettingText::ParseInt(part)) {
-                _cardSpellBookIds.push_back(*id);
+                books.Ids.push_back(*id);
             } else {
                 Helper::Log("Skipped a book id that is not a number in card_spell_book_ids: '" + std::string(part) + "'");
             }
         }
     }
-    auto question = AbTestConfig.find("card_spell_question");
-    if (question == AbTestConfig.end()) return false;
-    const int32_t bookId = RequireGameInfo().BookId;
-    if (std::find(_cardSpellBookIds.begin(), _cardSpellBookIds.end(), bookId) == _cardSpellBookIds.end()) return false;
+    auto question = abTestConfig.find("card_spell_question");
+    if (question == abTestConfig.end()) return false;
+    if (!game) throw Platform::InvalidOperationException("The study manager has no current game");
+    const int32_t bookId = game->BookId;
+    if (std::find(books.Ids.begin(), books.Ids.end(), bookId) == books.Ids.end()) return false;
     group = question->second;
     return group == "1" || group == "2";
 }
@@ -252,32 +259,38 @@ void StudyManager::SetMock(std::optional<UBridge::ExternalMockConfig> config) {
 
 Platform::Task<void> StudyManager::Prepare(GameType gameType) {
     auto self = shared_from_this();
-    // Until this run's settings stand, the manager counts as unprepared: a failure below must
-    // not leave a new game beside the old game's settings.
-    SettingManager.reset();
+    // The four answers are held here and put in place together once all have come: while this
+    // waits for the host, and after a failure, the run in progress keeps its game and settings,
+    // and a new game never stands beside the old game's settings.
     auto wordGame = HostServices::WordGame();
 
     Platform::Task<std::optional<UBridge::WordGameModel>> gameQuery = wordGame->GetCurrentGame(gameType);
     std::optional<UBridge::WordGameModel> game = co_await gameQuery;
-    GameInfo = std::move(game);
     Helper::Log("GetCurrentGame success");
-    Helper::Log(Platform::Json::Write(GameInfo));
-    if (!GameInfo) throw Platform::InvalidOperationException("The host answered GetCurrentGame without a game");
+    Helper::Log(Platform::Json::Write(game));
+    if (!game) throw Platform::InvalidOperationException("The host answered GetCurrentGame without a game");
 
     Platform::Task<std::optional<UBridge::StringMap>> abQuery = wordGame->GetAbTestConfig();
-    std::optional<UBridge::StringMap> abTestConfig = co_await abQuery;
-    AbTestConfig = abTestConfig ? std::move(*abTestConfig) : UBridge::StringMap{};
+    std::optional<UBridge::StringMap> abReply = co_await abQuery;
+    UBridge::StringMap abTestConfig = abReply ? std::move(*abReply) : UBridge::StringMap{};
 
     Platform::Task<std::optional<UBridge::StudyBuddyInfo>> buddyQuery = wordGame->GetStudyBuddyInfo();
     std::optional<UBridge::StudyBuddyInfo> buddy = co_await buddyQuery;
-    _buddyInfo = std::move(buddy);
 
-    Platform::Task<std::shared_ptr<Study::SettingManager>> settingsQuery = GetSettingsAsync();
+    CardSpellBooks books;
+    Platform::Task<std::shared_ptr<Study::SettingManager>> settingsQuery = GetSettingsAsync(*game, abTestConfig, books);
     std::shared_ptr<Study::SettingManager> settings = co_await settingsQuery;
+
+    GameInfo = std::move(game);
+    AbTestConfig = std::move(abTestConfig);
+    _cardSpellBooks = std::move(books);
+    _buddyInfo = std::move(buddy);
     SettingManager = std::move(settings);
 }
 
-Platform::Task<std::shared_ptr<Study::SettingManager>> StudyManager::GetSettingsAsync() {
+Platform::Task<std::shared_ptr<Study::SettingManager>> StudyManager::GetSettingsAsync(
+    const UBridge::WordGameModel& game, const Platform::OrderedMap<std::string, std::string>& abTestConfig,
+    CardSpellBooks& books) {
     auto self = shared_from_this();
     SettingsMap settings;
     try {
@@ -290,7 +303,10 @@ Platform::Task<std::shared_ptr<Study::SettingManager>> StudyManager::GetSettings
         settings.clear();
         OnOperationFailed(HostOperation::GetSettings, std::current_exception());
     }
-    auto manager = std::make_shared<Study::SettingManager>(*this, std::move(settings));
+    std::string group;
+    std::optional<std::string> cardSpellGroup;
+    if (CheckInCardSpellGroup(abTestConfig, &game, books, group)) cardSpellGroup = std::move(group);
+    auto manager = std::make_shared<Study::SettingManager>(*this, game, std::move(cardSpellGroup), std::move(settings));
     co_return manager;
 }
 

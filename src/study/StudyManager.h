@@ -109,6 +109,15 @@ public:
     // listed). The list is decimal ids joined by ","; empty parts are skipped, and so is a part
     // that is no number (logged once per configuration text).
     bool CheckInCardSpellGroup(std::string& group) const;
+    // The parse of "card_spell_book_ids", kept per text.
+    struct CardSpellBooks {
+        std::optional<std::string> Text;
+        std::vector<int32_t> Ids;
+    };
+    // The same test on a given A/B map and game (null: none, which fails once the game is
+    // needed), with the parse kept in books.
+    static bool CheckInCardSpellGroup(const Platform::OrderedMap<std::string, std::string>& abTestConfig,
+                                      const UBridge::WordGameModel* game, CardSpellBooks& books, std::string& group);
 
     // Switches the API facade to the offline mock and configures it. Must run before anything
     // reads the word-game service; throws InvalidOperationException when the service was already
@@ -136,7 +145,11 @@ private:
 
     static bool IsCurrentGameValid(const UBridge::WordGameModel& gameInfo, const Study::SettingManager& manager);
     Study::Context CreateNewContext() const;
-    Platform::Task<std::shared_ptr<Study::SettingManager>> GetSettingsAsync();
+    // Reads the host's settings and builds a setting manager for game and abTestConfig, which the
+    // caller keeps alive until the task ends; books takes the parse of the A/B book list.
+    Platform::Task<std::shared_ptr<Study::SettingManager>> GetSettingsAsync(
+        const UBridge::WordGameModel& game, const Platform::OrderedMap<std::string, std::string>& abTestConfig,
+        CardSpellBooks& books);
     // The first state of a new run; sets newGame when it is a quiz.
     std::shared_ptr<IState> StartNewRun(bool& newGame);
     // The saved run of GameInfo.State when it can be used; logs why not otherwise.
@@ -170,9 +183,7 @@ private:
 
     std::shared_ptr<IState> _currentState;
     std::optional<UBridge::StudyBuddyInfo> _buddyInfo;
-    // CheckInCardSpellGroup's parse of "card_spell_book_ids", kept per text.
-    mutable std::optional<std::string> _cardSpellBookIdsText;
-    mutable std::vector<int32_t> _cardSpellBookIds;
+    mutable CardSpellBooks _cardSpellBooks;
     SnapshotWriter _snapshots;
 
     // ---- answers and the end of a run ----

@@ -2,6 +2,8 @@
 // real bridge chain against a scripted host.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "study/GameState.h"
 #include "study/IQuizAction.h"
 #include "study/ISelection.h"
@@ -331,17 +333,73 @@ TEST_F(StudyRunTest, ASpellingGameWhoseSpellingWasSwitchedOffFinishesAtOnce) {
     EXPECT_EQ(SyncedSnapshots().size(), 2u) << "the finish's save, then the new run's";
 }
 
-TEST_F(StudyRunTest, AFailedPrepareLeavesTheManagerUnprepared) {
+TEST_F(StudyRunTest, APrepareReplacesTheGameTheAbMapTheBuddyAndTheSettingsTogetherOnlyWhenAllFourCame) {
+    abTestConfig = R"({"game_no_life":"1"})";
     PrepareAndStart();
     Settle();
-    host.ReplyEnvelope("biz.wordsgame.getabtestconfig", "null", 200101, "refused");
+    const std::shared_ptr<SettingManager> settingsBefore = manager->SettingManager;
+    const std::optional<UBridge::WordGameModel> gameBefore = manager->GameInfo;
+    const UBridge::StringMap abBefore = manager->AbTestConfig;
+    ASSERT_TRUE(manager->IsBuddyOk());
+    auto expectTheRunInProgress = [&] {
+        EXPECT_EQ(manager->SettingManager, settingsBefore);
+        EXPECT_EQ(manager->GameInfo, gameBefore);
+        EXPECT_EQ(manager->AbTestConfig, abBefore);
+        EXPECT_TRUE(manager->IsBuddyOk());
+        Platform::Task<void> save = manager->SaveGameState();
+        ASSERT_TRUE(Finish(save));
+        EXPECT_TRUE(save.IsCompletedSuccessfully()) << Platform::MessageOf(save.Exception());
+        Platform::Task<bool> giveUp = manager->GiveUp();
+        ASSERT_TRUE(Finish(giveUp));
+        ASSERT_TRUE(giveUp.IsCompletedSuccessfully()) << Platform::MessageOf(giveUp.Exception());
+        EXPECT_TRUE(giveUp.Result());
+    };
+    // The next game differs in every part Prepare reads.
+    game.Words = {7, 8};
+    game.ModeList = "[5,1]";
+    abTestConfig = R"({"game_no_life":"0"})";
+
+    {
+        SCOPED_TRACE("held at its first host call");
+        host.On("biz.wordsgame.getcurrentgame", [](const QvnTest::HostFrame&) { return std::vector<QvnTest::HostReply>{}; });
+        Platform::Task<void> held = manager->Prepare(GameType::NewLearning);
+        Settle();
+        ASSERT_FALSE(held.IsCompleted());
+        expectTheRunInProgress();
+    }
+    struct Case {
+        const char* name;
+        std::function<void(QvnTest::ScriptedHost&, Testing::HostGame&)> fault;
+    };
+    const Case kCases[] = {
+        {"the game refused", [](auto& h, auto&) { h.ReplyEnvelope("biz.wordsgame.getcurrentgame", "null", 200101, "refused"); }},
+        {"the A/B map refused", [](auto& h, auto&) { h.ReplyEnvelope("biz.wordsgame.getabtestconfig", "null", 200101, "refused"); }},
+        {"the buddy refused", [](auto& h, auto&) { h.ReplyEnvelope("biz.wordsgame.getstudybuddyinfo", "null", 200101, "refused"); }},
+        {"settings that cannot be built for the game", [](auto&, auto& g) { g.ModeList = "[10000]"; }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ScriptHost();
+        Testing::HostGame next = game;
+        c.fault(host, game);
+        Platform::Task<void> prepare = manager->Prepare(GameType::NewLearning);
+        ASSERT_TRUE(Finish(prepare));
+        EXPECT_TRUE(prepare.IsFaulted());
+        expectTheRunInProgress();
+        game = next;
+    }
+
+    ScriptHost();
+    host.ReplyEnvelope("biz.wordsgame.getstudybuddyinfo", R"({"studyBuddyType":0})");
     Platform::Task<void> prepare = manager->Prepare(GameType::NewLearning);
     ASSERT_TRUE(Finish(prepare));
-    ASSERT_TRUE(prepare.IsFaulted());
-    EXPECT_EQ(manager->SettingManager, nullptr);
-    Platform::Task<void> start = manager->Start(GameType::NewLearning);
-    ASSERT_TRUE(start.IsFaulted());
-    EXPECT_NE(Platform::As<Platform::InvalidOperationException>(start.Exception()), nullptr);
+    ASSERT_TRUE(prepare.IsCompletedSuccessfully()) << Platform::MessageOf(prepare.Exception());
+    ASSERT_TRUE(manager->GameInfo);
+    EXPECT_EQ(manager->GameInfo->LearningRoadMap->size(), 2u);
+    EXPECT_EQ(manager->AbTestConfig.at("game_no_life"), "0");
+    EXPECT_FALSE(manager->IsBuddyOk());
+    ASSERT_NE(manager->SettingManager, settingsBefore);
+    EXPECT_EQ(manager->SettingManager->SupportedModes(), (std::vector<ModeType>{ModeType::Professional, ModeType::Deep}));
 }
 
 TEST_F(StudyRunTest, ASettingsReadThatFailsStillPreparesWithAnEmptyMap) {

@@ -1,5 +1,7 @@
 #include "study/StudyManager.h"
 
+#include <unordered_set>
+
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <typeinfo>
+#include <unordered_set>
 
 #include "bridge/ApiRsp.h"
 #include "bridge/QvnApi.h"
@@ -117,6 +120,13 @@ std::string FaultOf(const Study::Context& context, int32_t stateCode, int32_t wi
     recordIds.reserve(context.Records->size());
     for (const Record& record : *context.Records) recordIds.push_back(record.TopicId);
     const IdSet records(recordIds);
+    // A word with two records would be asked twice in one round, and the window would repeat it.
+    if (records.HasRepeats()) {
+        std::unordered_set<int32_t> seen;
+        for (int32_t id : recordIds) {
+            if (!seen.insert(id).second) return "two records for the word " + std::to_string(id);
+        }
+    }
     auto hasRecord = [&](int32_t id) { return records.Contains(id); };
     if (!hasRecord(current)) return "no record for the current word " + std::to_string(current);
     for (const auto* list : {&context.Window, &context.History}) {
@@ -319,7 +329,16 @@ Study::Context StudyManager::CreateNewContext() const {
     const UBridge::WordGameModel& game = RequireGameInfo();
     if (game.LearningRoadMap) {
         records->reserve(game.LearningRoadMap->size());
+        std::unordered_set<int32_t> seen;
+        seen.reserve(game.LearningRoadMap->size());
         for (const UBridge::LearningWord& word : *game.LearningRoadMap) {
+            // One record per word: a repeat would put the word twice into a round's window,
+            // which a saved run must not hold.
+            if (!seen.insert(word.TopicId).second) {
+                Helper::Log("The road map lists the word " + std::to_string(word.TopicId) +
+                            " again; it is learned once, at its first place");
+                continue;
+            }
             Record record;
             record.TopicId = word.TopicId;
             record.HalfDay = word.HalfDay;

@@ -2,6 +2,7 @@
 // real bridge chain against a scripted host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "study/GameState.h"
@@ -164,6 +165,52 @@ TEST_F(StudyRunTest, ASavedRunResumesInTheStateItsCodeNames) {
     }
 }
 
+TEST_F(StudyRunTest, ARoadMapThatListsAWordTwiceLearnsItOnceAndEverySnapshotResumesAsItWas) {
+    game.Words = {101, 102, 102, 103};
+    PrepareAndStart();
+    Settle();
+    const std::vector<std::string> lines = console.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         StudyLine("The road map lists the word 102 again; it is learned once, at its first place")),
+              1);
+    ASSERT_EQ(manager->Context->Records->size(), 3u);
+    EXPECT_EQ(manager->Context->Window, (std::vector<int32_t>{102, 103}));
+
+    std::vector<int32_t> asked;
+    for (int i = 0; i < 20; ++i) {
+        auto quiz = std::dynamic_pointer_cast<IQuizAction>(manager->CurrentState());
+        if (!quiz || manager->Context->IsAllFinished()) break;
+        asked.push_back(quiz->TopicId());
+        Platform::Task<void> answer = quiz->Submit(1, quiz->TopicId());
+        ASSERT_TRUE(Finish(answer));
+        ASSERT_TRUE(answer.IsCompletedSuccessfully()) << Platform::MessageOf(answer.Exception());
+        quiz->GoNext();
+        Settle();
+    }
+    EXPECT_EQ(asked, (std::vector<int32_t>{101, 102, 103, 101, 102, 103, 101, 102, 103})) << "three rounds of three";
+
+    const std::vector<std::string> snapshots = SyncedSnapshots();
+    ASSERT_GT(snapshots.size(), 9u);
+    for (const std::string& snapshot : snapshots) {
+        SCOPED_TRACE(snapshot);
+        const GameState saved = Platform::Json::Read<GameState>(snapshot);
+        StudyManager::Cleanup();
+        manager = StudyManager::Instance();
+        console.Clear();
+        game.State = snapshot;
+        PrepareAndStart();
+        Settle();
+        for (const std::string& line : console.Lines()) EXPECT_EQ(line.find("broken context"), std::string::npos) << line;
+        ASSERT_TRUE(manager->Context);
+        const Context& resumed = *manager->Context;
+        EXPECT_EQ(resumed.Current, saved.Context->Current);
+        EXPECT_EQ(*resumed.Records, *saved.Context->Records);
+        EXPECT_EQ(resumed.Window, saved.Context->Window);
+        EXPECT_EQ(resumed.History, saved.Context->History);
+        EXPECT_EQ(resumed.CurrentRound, saved.Context->CurrentRound);
+    }
+}
+
 TEST_F(StudyRunTest, ASnapshotOfAnotherVersionModeOrGameIsNeverUsed) {
     struct Case {
         const char* name;
@@ -230,6 +277,8 @@ TEST_F(StudyRunTest, AnUnusableSnapshotIsDiscardedAndANewRunStarts) {
         {"a word without a record ahead of a repeat", broken([](Context& c) { c.Window = {9, 3, 3}; }),
          brokenLine + "no record for the word 9"},
         {"a history word twice", broken([](Context& c) { c.History = {1, 3, 1}; }), brokenLine + "the word 1 twice"},
+        {"a word with two records", broken([](Context& c) { c.Records->push_back((*c.Records)[0]); }),
+         brokenLine + "two records for the word 1"},
         {"an empty plan", replaced(R"("Questions":[7])", R"("Questions":[])"), brokenLine + "an empty question plan"},
         {"a cursor past the history", broken([](Context& c) { c.HistoryCursor = 1; }),
          brokenLine + "a history cursor outside the history"},

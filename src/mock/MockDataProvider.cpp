@@ -109,6 +109,8 @@ Task<HttpResult> Send(HttpMethod method, std::string url, std::optional<std::str
     message.ConnectTimeoutMs = connection.Settings.ConnectTimeoutMs();
     message.NoProgressTimeoutMs = connection.Settings.NoProgressTimeoutMs();
     message.MaxBodyBytes = static_cast<uint64_t>(connection.Settings.MaxBodyBytes());
+    // A reply drip-fed just fast enough to dodge the no-progress limit ends too.
+    message.LowSpeedBytesPerSecond = connection.Settings.LowSpeedBytesPerSecond();
     if (body) message.Body = Platform::Http::RawBody{std::move(*body), "application/json"};
     // The request is released when this frame ends, on every path; the client is held until then.
     co_return co_await Platform::Http::SendAsync(*connection.Client, std::move(message));

@@ -6,9 +6,9 @@
 // and filled only by successful fetches; all missing topics of a request go out in one POST.
 // No task of this class ever fails: transport failures, error envelopes and unreadable replies
 // are logged and answered as none or an empty map. Every request is bounded by the settings'
-// limits (connecting, a stretch without progress, the body size); running into one is a
-// transport failure. The access token never reaches the log, and a reply body longer than
-// 64 KiB is logged cut.
+// limits (connecting, a stretch without progress, the average rate, the body size); running into
+// one is a transport failure. The access token never reaches the log, and a reply body longer
+// than 64 KiB is logged cut.
 //
 // Threading: calls come from the main thread, whose context must be current (each fetch polls
 // its request once per frame); the caches are safe from any thread.

@@ -22,8 +22,8 @@
 #include "bridge/records/ExamRecords.h"
 #include "bridge/records/ResourceServerRecords.h"
 #include "bridge/records/WordDetailRecords.h"
-#include "mock/InsertionOrderedMap.h"
 #include "mock/ResourceServerSettings.h"
+#include "platform/base/OrderedMap.h"
 #include "platform/http/IHttpClient.h"
 #include "platform/tasks/Task.h"
 
@@ -32,8 +32,8 @@ namespace Quovina::App::UBridge {
 class MockDataProvider {
 public:
     // Topic id to record, in the order the entries were found (cache first, then the server's).
-    using TopicResourceMap = InsertionOrderedMap<int32_t, TopicResourceData>;
-    using TopicContentMap = InsertionOrderedMap<int32_t, std::string>;
+    using TopicResourceMap = Platform::OrderedMap<int32_t, TopicResourceData>;
+    using TopicContentMap = Platform::OrderedMap<int32_t, std::string>;
 
     static constexpr const char* kTopicResourcePath = "/api/resource/all_in_one_v3";
     static constexpr const char* kWordRootsPath = "/api/resource/word/getWordRootsByTopicId";

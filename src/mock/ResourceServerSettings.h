@@ -19,20 +19,16 @@
 // the default). The bound keeps every limit within a 32-bit long, which curl takes the time-outs
 // as on 32-bit devices, and keeps the rate times the window (in milliseconds) within 64 bits:
 //
-//   ResourceConnectTimeoutMs        QVN_RESOURCE_CONNECT_TIMEOUT_MS          connecting, TLS
-//                                                                            handshake included
-//                                                                            (15000)
-//   ResourceNoProgressTimeoutMs     QVN_RESOURCE_NO_PROGRESS_TIMEOUT_MS      once connected, the
-//                                                                            longest stretch
-//                                                                            without a byte (30000)
-//   ResourceMaxBodyBytes            QVN_RESOURCE_MAX_BODY_BYTES              the largest reply
-//                                                                            body taken (67108864,
-//                                                                            64 MiB)
-//   ResourceLowSpeedBytesPerSecond  QVN_RESOURCE_LOW_SPEED_BYTES_PER_SECOND  once connected, the
-//                                                                            lowest average rate
-//                                                                            over each stretch of
-//                                                                            the no-progress limit
-//                                                                            (1024)
+//   setting (environment variable, default)   meaning
+//   ResourceConnectTimeoutMs                   connecting, TLS handshake included
+//     (QVN_RESOURCE_CONNECT_TIMEOUT_MS, 15000)
+//   ResourceNoProgressTimeoutMs                once connected, the longest stretch without a byte
+//     (QVN_RESOURCE_NO_PROGRESS_TIMEOUT_MS, 30000)
+//   ResourceMaxBodyBytes                       the largest reply body taken
+//     (QVN_RESOURCE_MAX_BODY_BYTES, 67108864 = 64 MiB)
+//   ResourceLowSpeedBytesPerSecond             once connected, the lowest average rate, judged
+//     (QVN_RESOURCE_LOW_SPEED_BYTES_PER_SECOND, 1024)
+//                                              over each stretch as long as the no-progress limit
 //
 // A request that runs into one of them fails as a transport failure.
 //

@@ -109,6 +109,8 @@ Task<HttpResult> Send(HttpMethod method, std::string url, std::optional<std::str
     message.ConnectTimeoutMs = connection.Settings.ConnectTimeoutMs();
     message.NoProgressTimeoutMs = connection.Settings.NoProgressTimeoutMs();
     message.MaxBodyBytes = static_cast<uint64_t>(connection.Settings.MaxBodyBytes());
+    // A reply drip-fed just fast enough to dodge the no-progress limit ends too.
+    message.LowSpeedBytesPerSecond = connection.Settings.LowSpeedBytesPerSecond();
     if (body) message.Body = Platform::Http::RawBody{std::move(*body), "application/json"};
     // The request is released when this frame ends, on every path; the client is held until then.
     co_return co_await Platform::Http::SendAsync(*connection.Client, std::move(message));
@@ -210,7 +212,7 @@ Task<MockDataProvider::TopicResourceMap> MockDataProvider::GetTopicResourceData(
     std::vector<int32_t> missing;
     for (int32_t id : *topicIds) {
         if (auto cached = state.MockResourceData.TryGet(id)) {
-            result.Set(id, std::move(*cached));
+            result.insert_or_assign(id, std::move(*cached));
         } else {
             missing.push_back(id);
         }
@@ -222,7 +224,7 @@ Task<MockDataProvider::TopicResourceMap> MockDataProvider::GetTopicResourceData(
         TopicResourceMap fetched = co_await FetchTopicResourceFromNetwork(bookId, std::move(missing));
         for (auto& [id, data] : fetched) {
             state.MockResourceData.TryAdd(id, data);  // the first stored entry stays
-            result.Set(id, std::move(data));
+            result.insert_or_assign(id, std::move(data));
         }
     }
     co_return result;
@@ -238,7 +240,7 @@ Task<MockDataProvider::TopicContentMap> MockDataProvider::GetTopicResource(int32
     TopicResourceMap found = co_await GetTopicResourceData(bookId, std::move(topicIds));
     TopicContentMap contents;
     for (const auto& [id, data] : found) {
-        if (data.Content && !data.Content->empty()) contents.Set(id, *data.Content);
+        if (data.Content && !data.Content->empty()) contents.insert_or_assign(id, *data.Content);
     }
     co_return contents;
 }
@@ -268,7 +270,7 @@ Task<MockDataProvider::TopicResourceMap> MockDataProvider::FetchTopicResourceFro
             for (size_t i = 0; i < envelope->Data->size(); ++i) {
                 TopicResourceData item = ReadItem((*envelope->Data)[i], i);
                 if (item.BookId != bookId || !item.Content || item.Content->empty()) continue;
-                result.Set(item.TopicId, std::move(item));
+                result.insert_or_assign(item.TopicId, std::move(item));
             }
             D(Format("[MockDataProvider] Successfully fetched {0} resources out of {1} requested",
                      {std::to_string(result.size()), std::to_string(asked)}));

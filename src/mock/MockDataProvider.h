@@ -6,9 +6,9 @@
 // and filled only by successful fetches; all missing topics of a request go out in one POST.
 // No task of this class ever fails: transport failures, error envelopes and unreadable replies
 // are logged and answered as none or an empty map. Every request is bounded by the settings'
-// limits (connecting, a stretch without progress, the body size); running into one is a
-// transport failure. The access token never reaches the log, and a reply body longer than
-// 64 KiB is logged cut.
+// limits (connecting, a stretch without progress, the average rate, the body size); running into
+// one is a transport failure. The access token never reaches the log, and a reply body longer
+// than 64 KiB is logged cut.
 //
 // Threading: calls come from the main thread, whose context must be current (each fetch polls
 // its request once per frame); the caches are safe from any thread.
@@ -22,8 +22,8 @@
 #include "bridge/records/ExamRecords.h"
 #include "bridge/records/ResourceServerRecords.h"
 #include "bridge/records/WordDetailRecords.h"
-#include "mock/InsertionOrderedMap.h"
 #include "mock/ResourceServerSettings.h"
+#include "platform/base/OrderedMap.h"
 #include "platform/http/IHttpClient.h"
 #include "platform/tasks/Task.h"
 
@@ -32,8 +32,8 @@ namespace Quovina::App::UBridge {
 class MockDataProvider {
 public:
     // Topic id to record, in the order the entries were found (cache first, then the server's).
-    using TopicResourceMap = InsertionOrderedMap<int32_t, TopicResourceData>;
-    using TopicContentMap = InsertionOrderedMap<int32_t, std::string>;
+    using TopicResourceMap = Platform::OrderedMap<int32_t, TopicResourceData>;
+    using TopicContentMap = Platform::OrderedMap<int32_t, std::string>;
 
     static constexpr const char* kTopicResourcePath = "/api/resource/all_in_one_v3";
     static constexpr const char* kWordRootsPath = "/api/resource/word/getWordRootsByTopicId";

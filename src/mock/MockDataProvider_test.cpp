@@ -23,6 +23,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/http/FakeHttpClient.h"
 #include "support/BridgeFixture.h"
 #include "support/TestCertificates.h"
 
@@ -271,12 +272,14 @@ protected:
     static ResourceServerSettings SettingsFor(const std::string& url) {
         return {url, std::string(kHost), std::string(kToken), Certs().CaPath()};
     }
-    // Small limits, so that a stalled or run-on reply ends within a fraction of a second.
+    // Small limits, so that a stalled or run-on reply ends within a fraction of a second. The
+    // lowest rate is small too: the default asks more than a short reply brings in 300 ms.
     static ResourceServerSettings LimitedSettingsFor(const std::string& url) {
         ResourceServerSettings settings = SettingsFor(url);
         settings.ResourceConnectTimeoutMs = "300";
         settings.ResourceNoProgressTimeoutMs = "300";
         settings.ResourceMaxBodyBytes = "4096";
+        settings.ResourceLowSpeedBytesPerSecond = "100";
         return settings;
     }
 
@@ -608,6 +611,154 @@ TEST_F(MockDataProviderTest, ASlowServerThatKeepsSendingWithinTheLimitsIsAnswere
     MockDataProvider::SetSettings(ResourceServerSettings{});  // before the server goes
 }
 
+// Each stretch of the no-progress limit must average the lowest rate. Here the server sends one
+// header byte every 200 ms in lines short enough ("a:" and CR LF) that each completes within the
+// limit, so the no-progress watch alone would wait for as long as the server likes.
+TEST_F(MockDataProviderTest, AReplyDripFedBelowTheLowestRateFailsAndASteadyOneIsAnswered) {
+    using Connection = RawTlsRecorder::Connection;
+    using namespace std::chrono_literals;
+    const std::string body = Envelope({Item(5, 7, std::string(400, 's'))});
+    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    struct Case {
+        const char* Name;
+        RawTlsRecorder::Responder Responder;
+        bool Answered;
+    };
+    const Case kCases[] = {
+        {"one header byte every 200 ms",
+         [](Connection& c) {
+             if (!c.Write("HTTP/1.1 200 OK\r\n")) return;
+             for (;;)
+                 for (char byte : std::string("a:\r\n"))
+                     if (!c.Pause(200ms) || !c.Write(std::string_view(&byte, 1))) return;
+         },
+         false},
+        // Twenty pieces of about 30 bytes, 100 ms apart: longer than a stretch, above the rate in each.
+        {"pieces 100 ms apart",
+         [reply](Connection& c) {
+             const size_t piece = reply.size() / 20 + 1;
+             for (size_t at = 0; at < reply.size(); at += piece)
+                 if ((at > 0 && !c.Pause(100ms)) || !c.Write(std::string_view(reply).substr(at, piece))) return;
+         },
+         true},
+    };
+    server.On(MockDataProvider::kTopicResourcePath, [body](const httplib::Request&) { return Reply{200, body}; });
+
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        MockDataProvider::ClearCaches();
+        RawTlsRecorder raw(Certs().CertPath(kHost), Certs().KeyPath(kHost), c.Responder);
+        ResourceServerSettings settings = SettingsFor(raw.Url());
+        settings.ResourceNoProgressTimeoutMs = "1000";
+        settings.ResourceLowSpeedBytesPerSecond = "100";
+        MockDataProvider::SetSettings(settings);
+        console.Clear();
+
+        const auto started = std::chrono::steady_clock::now();
+        auto found = Finish(MockDataProvider::GetTopicResourceData(5, std::vector<int32_t>{7}));
+        const auto took = std::chrono::steady_clock::now() - started;
+
+        if (c.Answered) {
+            ASSERT_EQ(Keys(found), (std::vector<int32_t>{7}));
+            EXPECT_EQ(found.Find(7)->Content, std::string(400, 's'));
+            EXPECT_TRUE(Lines(LogLevel::Error).empty()) << ::testing::PrintToString(Lines(LogLevel::Error));
+            EXPECT_GT(took, 1s) << "the reply ended before a stretch was judged";
+            MockDataProvider::SetSettings(ResourceServerSettings{});  // before the server goes
+            continue;
+        }
+        EXPECT_TRUE(found.empty());
+        EXPECT_EQ(Lines(LogLevel::Error),
+                  (std::vector<std::string>{
+                      "HTTP request failed: The transfer was slower than 100 bytes per second over 1000 milliseconds",
+                      "Response code: 200"}));
+        EXPECT_GE(took, 1s);
+        EXPECT_LT(took, 2500ms);
+
+        MockDataProvider::SetSettings(SettingsFor(server.Url()));  // also drops the client, before the server goes
+        const size_t before = server.Seen().size();
+        EXPECT_EQ(Keys(Finish(MockDataProvider::GetTopicResourceData(5, std::vector<int32_t>{7}))), (std::vector<int32_t>{7}));
+        EXPECT_EQ(server.Seen().size() - before, 1u) << "the failed fetch left something in the cache";
+    }
+}
+
+// The largest value of each limit, and of all of them together, takes a good reply as it comes.
+TEST_F(MockDataProviderTest, TheLargestLimitsLetAGoodReplyThrough) {
+    using Member = std::optional<std::string> ResourceServerSettings::*;
+    struct Case {
+        const char* Name;
+        std::vector<Member> AtTheirLargest;
+    };
+    const Case kCases[] = {
+        {"the connect time-out", {&ResourceServerSettings::ResourceConnectTimeoutMs}},
+        {"the no-progress limit", {&ResourceServerSettings::ResourceNoProgressTimeoutMs}},
+        {"the body cap", {&ResourceServerSettings::ResourceMaxBodyBytes}},
+        {"the lowest rate", {&ResourceServerSettings::ResourceLowSpeedBytesPerSecond}},
+        {"all four", {&ResourceServerSettings::ResourceConnectTimeoutMs, &ResourceServerSettings::ResourceNoProgressTimeoutMs,
+                      &ResourceServerSettings::ResourceMaxBodyBytes, &ResourceServerSettings::ResourceLowSpeedBytesPerSecond}},
+    };
+    server.On(MockDataProvider::kTopicResourcePath, [](const httplib::Request&) { return Reply{200, Envelope({Item(5, 7, "x")})}; });
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        MockDataProvider::ClearCaches();
+        ResourceServerSettings settings = SettingsFor(server.Url());
+        for (Member member : c.AtTheirLargest) settings.*member = "2147483647";
+        ASSERT_EQ(settings.Problem(), std::nullopt);
+        MockDataProvider::SetSettings(settings);
+        console.Clear();
+
+        EXPECT_EQ(Keys(Finish(MockDataProvider::GetTopicResourceData(5, std::vector<int32_t>{7}))), (std::vector<int32_t>{7}));
+        EXPECT_TRUE(Lines(LogLevel::Error).empty()) << ::testing::PrintToString(Lines(LogLevel::Error));
+    }
+}
+
+// What the settings ask for reaches every request: the four limits, as set or by default.
+TEST_F(MockDataProviderTest, EveryRequestCarriesTheLimitsOfTheSettings) {
+    auto http = std::make_shared<Platform::Http::FakeHttpClient>();
+    http->SetResponder([](const Platform::Http::HttpRequestMessage&) {
+        return Platform::Http::FakeReply::Fail(Platform::Http::HttpOutcome::ConnectionError, "scripted");
+    });
+    MockDataProvider::SetHttpClient(http);
+    ResourceServerSettings limited = SettingsFor(server.Url());
+    limited.ResourceConnectTimeoutMs = "700";
+    limited.ResourceNoProgressTimeoutMs = "800";
+    limited.ResourceMaxBodyBytes = "900";
+    limited.ResourceLowSpeedBytesPerSecond = "2147483647";
+    struct Case {
+        const char* Name;
+        ResourceServerSettings Settings;
+        int64_t ConnectTimeoutMs;
+        int64_t NoProgressTimeoutMs;
+        uint64_t MaxBodyBytes;
+        int64_t LowSpeedBytesPerSecond;
+    };
+    const Case kCases[] = {
+        {"the defaults", SettingsFor(server.Url()), 15000, 30000, 64 * 1024 * 1024, 1024},
+        {"each one set", limited, 700, 800, 900, 2147483647},
+    };
+    MeanExamPageReq page;
+    page.ChnMeanId = 1;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        MockDataProvider::ClearCaches();
+        MockDataProvider::SetSettings(c.Settings);
+        const size_t before = http->Requests().size();
+        Finish(MockDataProvider::GetTopicResourceData(5, std::vector<int32_t>{7}));
+        Finish(MockDataProvider::GetWordRootsByTopicId(7));
+        Finish(MockDataProvider::GetMeanExamPage(page));
+        ASSERT_EQ(http->Requests().size() - before, 3u);
+        for (size_t i = before; i < http->Requests().size(); ++i) {
+            const auto& message = http->Requests()[i]->Message();
+            SCOPED_TRACE(message.Url);
+            EXPECT_EQ(message.ConnectTimeoutMs, c.ConnectTimeoutMs);
+            EXPECT_EQ(message.NoProgressTimeoutMs, c.NoProgressTimeoutMs);
+            EXPECT_EQ(message.MaxBodyBytes, c.MaxBodyBytes);
+            EXPECT_EQ(message.LowSpeedBytesPerSecond, c.LowSpeedBytesPerSecond);
+        }
+    }
+    MockDataProvider::SetHttpClient(nullptr);
+}
+
 // The reply is used whole; only its log line is cut, at 64 KiB, never inside a character or the
 // token, and says how many bytes it left out.
 TEST_F(MockDataProviderTest, AReplyBodyOverTheLogLimitIsCutInItsLine) {
@@ -731,6 +882,13 @@ TEST_F(MockDataProviderTest, ACertificateForAnotherHostNameIsATransportFailure) 
 }
 
 TEST_F(MockDataProviderTest, UnusableSettingsSendNothing) {
+    using Member = std::optional<std::string> ResourceServerSettings::*;
+    const auto With = [this](Member member, const char* text) {
+        ResourceServerSettings settings = SettingsFor(server.Url());
+        settings.*member = text;
+        return settings;
+    };
+    const auto Above = [&](Member member) { return With(member, "2147483648"); };
     struct Case {
         const char* Name;
         ResourceServerSettings Settings;
@@ -742,6 +900,16 @@ TEST_F(MockDataProviderTest, UnusableSettingsSendNothing) {
         {"a host holding a line break", {server.Url(), std::string("resource.test\r\nX-Evil: 1"), std::string(kToken), std::nullopt},
          "ResourceServerHost holds a line break or another control character"},
         {"no token", {server.Url(), std::string(kHost), std::nullopt, std::nullopt}, "ResourceAccessToken is not set"},
+        {"a connect time-out above the bound", Above(&ResourceServerSettings::ResourceConnectTimeoutMs),
+         "ResourceConnectTimeoutMs must be at most 2147483647"},
+        {"a no-progress limit above the bound", Above(&ResourceServerSettings::ResourceNoProgressTimeoutMs),
+         "ResourceNoProgressTimeoutMs must be at most 2147483647"},
+        {"a body cap above the bound", Above(&ResourceServerSettings::ResourceMaxBodyBytes),
+         "ResourceMaxBodyBytes must be at most 2147483647"},
+        {"a lowest rate above the bound", Above(&ResourceServerSettings::ResourceLowSpeedBytesPerSecond),
+         "ResourceLowSpeedBytesPerSecond must be at most 2147483647"},
+        {"a lowest rate of zero", With(&ResourceServerSettings::ResourceLowSpeedBytesPerSecond, "0"),
+         "ResourceLowSpeedBytesPerSecond must be a whole number above 0"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.Name);

@@ -56,9 +56,9 @@ std::vector<LearningWord> Words(const Ids& topics, bool fresh, int32_t firstHalf
 MockModeConfigData::ModeData DataOf(int32_t mode) {
     const TopicIds& topics = Row(mode).Topics;
     MockModeConfigData::ModeData data;
-    data.Set(GameType::NewLearning, Words(topics, true, 0));
-    data.Set(GameType::Review, Words(topics, false, 1));
-    data.Set(GameType::NewLearnSpelling, Words(topics, false, 1));
+    data.insert_or_assign(GameType::NewLearning, Words(topics, true, 0));
+    data.insert_or_assign(GameType::Review, Words(topics, false, 1));
+    data.insert_or_assign(GameType::NewLearnSpelling, Words(topics, false, 1));
     return data;
 }
 
@@ -75,9 +75,9 @@ ModeConfig ConfigOf(int32_t mode) {
 
 }  // namespace
 
-InsertionOrderedMap<int32_t, MockModeConfigData::ModeData> MockModeConfigData::GetAllModeData() {
-    InsertionOrderedMap<int32_t, ModeData> all;
-    for (const ModeRow& row : Rows()) all.Set(row.Mode, DataOf(row.Mode));
+Platform::OrderedMap<int32_t, MockModeConfigData::ModeData> MockModeConfigData::GetAllModeData() {
+    Platform::OrderedMap<int32_t, ModeData> all;
+    for (const ModeRow& row : Rows()) all.insert_or_assign(row.Mode, DataOf(row.Mode));
     return all;
 }
 MockModeConfigData::ModeData MockModeConfigData::GetMode0Data() { return DataOf(0); }
@@ -88,9 +88,9 @@ MockModeConfigData::ModeData MockModeConfigData::GetMode7Data() { return DataOf(
 MockModeConfigData::ModeData MockModeConfigData::GetMode8Data() { return DataOf(8); }
 MockModeConfigData::ModeData MockModeConfigData::GetMode9Data() { return DataOf(9); }
 
-InsertionOrderedMap<int32_t, ModeConfig> MockModeConfigData::GetAllModeConfigs() {
-    InsertionOrderedMap<int32_t, ModeConfig> all;
-    for (const ModeRow& row : Rows()) all.Set(row.Mode, ConfigOf(row.Mode));
+Platform::OrderedMap<int32_t, ModeConfig> MockModeConfigData::GetAllModeConfigs() {
+    Platform::OrderedMap<int32_t, ModeConfig> all;
+    for (const ModeRow& row : Rows()) all.insert_or_assign(row.Mode, ConfigOf(row.Mode));
     return all;
 }
 ModeConfig MockModeConfigData::GetMode0Config() { return ConfigOf(0); }

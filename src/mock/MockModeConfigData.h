@@ -7,20 +7,20 @@
 #include <vector>
 
 #include "bridge/records/WordGameRecords.h"
-#include "mock/InsertionOrderedMap.h"
 #include "mock/ModeConfig.h"
+#include "platform/base/OrderedMap.h"
 
 namespace Quovina::App::UBridge {
 
 class MockModeConfigData {
 public:
     // Keyed NewLearning, Review, NewLearnSpelling, in that order.
-    using ModeData = InsertionOrderedMap<GameType, std::vector<LearningWord>>;
+    using ModeData = Platform::OrderedMap<GameType, std::vector<LearningWord>>;
 
     MockModeConfigData() = delete;
 
     // Keyed by mode: 0, 1, 5, 6, 7, 8, 9 in that order.
-    static InsertionOrderedMap<int32_t, ModeData> GetAllModeData();
+    static Platform::OrderedMap<int32_t, ModeData> GetAllModeData();
     static ModeData GetMode0Data();
     static ModeData GetMode1Data();
     static ModeData GetMode5Data();
@@ -29,7 +29,7 @@ public:
     static ModeData GetMode8Data();
     static ModeData GetMode9Data();
 
-    static InsertionOrderedMap<int32_t, ModeConfig> GetAllModeConfigs();
+    static Platform::OrderedMap<int32_t, ModeConfig> GetAllModeConfigs();
     static ModeConfig GetMode0Config();
     static ModeConfig GetMode1Config();
     static ModeConfig GetMode5Config();

@@ -33,15 +33,29 @@ constexpr SettingItem kItems[] = {
     {"ResourceConnectTimeoutMs", "QVN_RESOURCE_CONNECT_TIMEOUT_MS", &ResourceServerSettings::ResourceConnectTimeoutMs, SettingKind::Limit},
     {"ResourceNoProgressTimeoutMs", "QVN_RESOURCE_NO_PROGRESS_TIMEOUT_MS", &ResourceServerSettings::ResourceNoProgressTimeoutMs, SettingKind::Limit},
     {"ResourceMaxBodyBytes", "QVN_RESOURCE_MAX_BODY_BYTES", &ResourceServerSettings::ResourceMaxBodyBytes, SettingKind::Limit},
+    {"ResourceLowSpeedBytesPerSecond", "QVN_RESOURCE_LOW_SPEED_BYTES_PER_SECOND",
+     &ResourceServerSettings::ResourceLowSpeedBytesPerSecond, SettingKind::Limit},
 };
 
-// A limit written as decimal digits, above 0; none for anything else.
+enum class LimitFault { None, NotAWholeNumberAboveZero, AboveTheBound };
+
+// A limit must be written as decimal digits, above 0 and at most kMaxLimit.
+LimitFault FaultOfLimit(std::string_view text, int64_t* value = nullptr) {
+    int64_t parsed = 0;
+    const char* end = text.data() + text.size();
+    if (text.empty() || text.front() < '0' || text.front() > '9') return LimitFault::NotAWholeNumberAboveZero;
+    auto [at, error] = std::from_chars(text.data(), end, parsed);
+    if (at != end) return LimitFault::NotAWholeNumberAboveZero;
+    if (error == std::errc::result_out_of_range) return LimitFault::AboveTheBound;
+    if (error != std::errc() || parsed <= 0) return LimitFault::NotAWholeNumberAboveZero;
+    if (parsed > ResourceServerSettings::kMaxLimit) return LimitFault::AboveTheBound;
+    if (value) *value = parsed;
+    return LimitFault::None;
+}
+
 std::optional<int64_t> LimitValue(std::string_view text) {
     int64_t value = 0;
-    const char* end = text.data() + text.size();
-    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-    auto [at, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || at != end || value <= 0) return std::nullopt;
+    if (FaultOfLimit(text, &value) != LimitFault::None) return std::nullopt;
     return value;
 }
 
@@ -192,8 +206,15 @@ std::optional<std::string> ResourceServerSettings::Problem() const {
     for (const SettingItem& item : kItems) {
         const auto& value = this->*(item.Value);
         if (item.Kind == SettingKind::Required && (!value || value->empty())) return std::string(item.Name) + " is not set";
-        if (item.Kind == SettingKind::Limit && value && !value->empty() && !LimitValue(*value))
-            return std::string(item.Name) + " must be a whole number above 0";
+        if (item.Kind != SettingKind::Limit || !value || value->empty()) continue;
+        switch (FaultOfLimit(*value)) {
+            case LimitFault::None:
+                break;
+            case LimitFault::NotAWholeNumberAboveZero:
+                return std::string(item.Name) + " must be a whole number above 0";
+            case LimitFault::AboveTheBound:
+                return std::string(item.Name) + " must be at most " + std::to_string(kMaxLimit);
+        }
     }
     return UrlProblem(*ResourceServerUrl);
 }
@@ -205,6 +226,9 @@ int64_t ResourceServerSettings::NoProgressTimeoutMs() const {
     return LimitOr(ResourceNoProgressTimeoutMs, kDefaultNoProgressTimeoutMs);
 }
 int64_t ResourceServerSettings::MaxBodyBytes() const { return LimitOr(ResourceMaxBodyBytes, kDefaultMaxBodyBytes); }
+int64_t ResourceServerSettings::LowSpeedBytesPerSecond() const {
+    return LimitOr(ResourceLowSpeedBytesPerSecond, kDefaultLowSpeedBytesPerSecond);
+}
 
 std::string ResourceServerSettings::BaseUrl() const {
     std::string url = ResourceServerUrl.value_or("");

@@ -15,15 +15,20 @@
 //                                                      authorities to trust instead of the system
 //                                                      store
 //
-// Limits of every request, each optional, a whole number above 0 (unset or empty: the default):
+// Limits of every request, each optional, a whole number from 1 to 2147483647 (unset or empty:
+// the default). The bound keeps every limit within a 32-bit long, which curl takes the time-outs
+// as on 32-bit devices, and keeps the rate times the window (in milliseconds) within 64 bits:
 //
-//   ResourceConnectTimeoutMs     QVN_RESOURCE_CONNECT_TIMEOUT_MS      connecting, TLS handshake
-//                                                                     included (15000)
-//   ResourceNoProgressTimeoutMs  QVN_RESOURCE_NO_PROGRESS_TIMEOUT_MS  once connected, the longest
-//                                                                     stretch without a byte
-//                                                                     (30000)
-//   ResourceMaxBodyBytes         QVN_RESOURCE_MAX_BODY_BYTES          the largest reply body taken
-//                                                                     (67108864, 64 MiB)
+//   setting (environment variable, default)   meaning
+//   ResourceConnectTimeoutMs                   connecting, TLS handshake included
+//     (QVN_RESOURCE_CONNECT_TIMEOUT_MS, 15000)
+//   ResourceNoProgressTimeoutMs                once connected, the longest stretch without a byte
+//     (QVN_RESOURCE_NO_PROGRESS_TIMEOUT_MS, 30000)
+//   ResourceMaxBodyBytes                       the largest reply body taken
+//     (QVN_RESOURCE_MAX_BODY_BYTES, 67108864 = 64 MiB)
+//   ResourceLowSpeedBytesPerSecond             once connected, the lowest average rate, judged
+//     (QVN_RESOURCE_LOW_SPEED_BYTES_PER_SECOND, 1024)
+//                                              over each stretch as long as the no-progress limit
 //
 // A request that runs into one of them fails as a transport failure.
 //
@@ -58,10 +63,14 @@ struct ResourceServerSettings {
     std::optional<std::string> ResourceConnectTimeoutMs = std::nullopt;
     std::optional<std::string> ResourceNoProgressTimeoutMs = std::nullopt;
     std::optional<std::string> ResourceMaxBodyBytes = std::nullopt;
+    std::optional<std::string> ResourceLowSpeedBytesPerSecond = std::nullopt;
 
     static constexpr int64_t kDefaultConnectTimeoutMs = 15000;
     static constexpr int64_t kDefaultNoProgressTimeoutMs = 30000;
     static constexpr int64_t kDefaultMaxBodyBytes = int64_t{64} * 1024 * 1024;
+    static constexpr int64_t kDefaultLowSpeedBytesPerSecond = 1024;
+    // The largest value of every limit.
+    static constexpr int64_t kMaxLimit = 2147483647;
 
     static constexpr const char* kSettingsFileVariable = "QVN_RESOURCE_SETTINGS_FILE";
     static constexpr const char* kDefaultSettingsFile = "resource-server.conf";
@@ -90,6 +99,7 @@ struct ResourceServerSettings {
     int64_t ConnectTimeoutMs() const;
     int64_t NoProgressTimeoutMs() const;
     int64_t MaxBodyBytes() const;
+    int64_t LowSpeedBytesPerSecond() const;
 
     bool operator==(const ResourceServerSettings&) const = default;
 };

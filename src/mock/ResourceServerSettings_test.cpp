@@ -73,7 +73,7 @@ TEST(ResourceServerSettingsTest, ProblemNamesTheSettingThatCannotBeUsed) {
     }
 }
 
-TEST(ResourceServerSettingsTest, LimitsAreWholeNumbersAboveZeroWithDefaultsWhenUnset) {
+TEST(ResourceServerSettingsTest, LimitsAreWholeNumbersUpToTheBoundWithDefaultsWhenUnset) {
     using Accessor = int64_t (ResourceServerSettings::*)() const;
     struct Limit {
         const char* Name;
@@ -88,23 +88,32 @@ TEST(ResourceServerSettingsTest, LimitsAreWholeNumbersAboveZeroWithDefaultsWhenU
          &ResourceServerSettings::NoProgressTimeoutMs, 30000},
         {"ResourceMaxBodyBytes", &ResourceServerSettings::ResourceMaxBodyBytes, &ResourceServerSettings::MaxBodyBytes,
          64 * 1024 * 1024},
+        {"ResourceLowSpeedBytesPerSecond", &ResourceServerSettings::ResourceLowSpeedBytesPerSecond,
+         &ResourceServerSettings::LowSpeedBytesPerSecond, 1024},
     };
+    constexpr const char* kNotWhole = " must be a whole number above 0";
+    constexpr const char* kTooLarge = " must be at most 2147483647";
     struct Case {
         const char* Name;
         std::optional<std::string> Text;
-        std::optional<int64_t> Value;  // none: refused, and the default is used
+        std::optional<int64_t> Value;  // none: unset or refused, and the default is used
+        const char* Refusal;           // null: accepted
     };
     const Case kCases[] = {
-        {"unset", std::nullopt, std::nullopt},
-        {"empty", "", std::nullopt},
-        {"a number", "250", 250},
-        {"the largest number", "9223372036854775807", INT64_MAX},
-        {"zero", "0", std::nullopt},
-        {"a sign", "-5", std::nullopt},
-        {"a plus sign", "+5", std::nullopt},
-        {"a unit", "15s", std::nullopt},
-        {"a blank inside", "1 000", std::nullopt},
-        {"beyond 64 bits", "9223372036854775808", std::nullopt},
+        {"unset", std::nullopt, std::nullopt, nullptr},
+        {"empty", "", std::nullopt, nullptr},
+        {"a number", "250", 250, nullptr},
+        {"the largest number taken", "2147483647", 2147483647, nullptr},
+        {"one above it", "2147483648", std::nullopt, kTooLarge},
+        {"the largest 64-bit number", "9223372036854775807", std::nullopt, kTooLarge},
+        {"beyond 64 bits", "9223372036854775808", std::nullopt, kTooLarge},
+        {"zero", "0", std::nullopt, kNotWhole},
+        {"a sign", "-5", std::nullopt, kNotWhole},
+        {"a plus sign", "+5", std::nullopt, kNotWhole},
+        {"a unit", "15s", std::nullopt, kNotWhole},
+        {"a blank inside", "1 000", std::nullopt, kNotWhole},
+        {"a fraction", "1.5", std::nullopt, kNotWhole},
+        {"digits beyond 64 bits and then a unit", "99999999999999999999ms", std::nullopt, kNotWhole},
     };
     for (const Limit& limit : kLimits) {
         for (const Case& c : kCases) {
@@ -112,10 +121,8 @@ TEST(ResourceServerSettingsTest, LimitsAreWholeNumbersAboveZeroWithDefaultsWhenU
             ResourceServerSettings settings = Valid();
             settings.*(limit.Value) = c.Text;
             EXPECT_EQ((settings.*(limit.Read))(), c.Value.value_or(limit.Default));
-            const bool refused = c.Text && !c.Text->empty() && !c.Value;
             EXPECT_EQ(settings.Problem(),
-                      refused ? std::optional<std::string>(std::string(limit.Name) + " must be a whole number above 0")
-                              : std::nullopt);
+                      c.Refusal ? std::optional<std::string>(std::string(limit.Name) + c.Refusal) : std::nullopt);
         }
     }
 }
@@ -189,7 +196,7 @@ TEST_F(ResourceServerSettingsLoadTest, TheEnvironmentWinsOverTheFileSettingBySet
 
 TEST_F(ResourceServerSettingsLoadTest, LimitsComeFromTheirVariablesOrTheFile) {
     const fs::path file = dir / "server.conf";
-    Write(file, "ResourceNoProgressTimeoutMs = 500\nResourceMaxBodyBytes=4096\n");
+    Write(file, "ResourceNoProgressTimeoutMs = 500\nResourceMaxBodyBytes=4096\nResourceLowSpeedBytesPerSecond=64\n");
 
     auto settings = ResourceServerSettings::Load(Env({
         {"QVN_RESOURCE_SETTINGS_FILE", file.string()},
@@ -200,6 +207,11 @@ TEST_F(ResourceServerSettingsLoadTest, LimitsComeFromTheirVariablesOrTheFile) {
     EXPECT_EQ(settings.ConnectTimeoutMs(), 700);
     EXPECT_EQ(settings.NoProgressTimeoutMs(), 900);
     EXPECT_EQ(settings.MaxBodyBytes(), 4096);
+    EXPECT_EQ(settings.LowSpeedBytesPerSecond(), 64);
+
+    settings = ResourceServerSettings::Load(Env({{"QVN_RESOURCE_SETTINGS_FILE", file.string()},
+                                                 {"QVN_RESOURCE_LOW_SPEED_BYTES_PER_SECOND", "128"}}));
+    EXPECT_EQ(settings.LowSpeedBytesPerSecond(), 128);
 }
 
 TEST_F(ResourceServerSettingsLoadTest, WithoutTheVariableTheFileInTheWorkingDirectoryIsRead) {

@@ -71,6 +71,20 @@ public:
     bool contains(const K& key) const { return IndexOf(key) != _entries.size(); }
     size_t count(const K& key) const { return contains(key) ? 1 : 0; }
 
+    // The value under key, or null; unlike find, it reads without an end() to compare with.
+    V* Find(const K& key) {
+        size_t i = IndexOf(key);
+        return i == _entries.size() ? nullptr : &_entries[i].second;
+    }
+    const V* Find(const K& key) const { return const_cast<OrderedMap&>(*this).Find(key); }
+    // The keys, in the map's order.
+    std::vector<K> Keys() const {
+        std::vector<K> keys;
+        keys.reserve(_entries.size());
+        for (const auto& entry : _entries) keys.push_back(entry.first);
+        return keys;
+    }
+
     V& at(const K& key) {
         size_t i = IndexOf(key);
         if (i == _entries.size()) throw std::out_of_range("OrderedMap::at: no such key");

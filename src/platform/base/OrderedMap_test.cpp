@@ -22,6 +22,7 @@ TEST(OrderedMapTest, IteratesInFirstInsertionOrder) {
     map.try_emplace("mock_mode", "ignored");
     map.emplace("external_config_enabled", "False");
     EXPECT_EQ(KeysOf(map), (std::vector<std::string>{"mode", "current_game_id", "mock_mode", "external_config_enabled"}));
+    EXPECT_EQ(map.Keys(), KeysOf(map));
     EXPECT_EQ(map.at("mode"), "2");
     EXPECT_EQ(map.at("mock_mode"), "true");
     EXPECT_THROW(map.at("absent"), std::out_of_range);
@@ -49,7 +50,10 @@ TEST(OrderedMapTest, LookupsStayRightAsTheMapGrowsAndShrinks) {
         for (int64_t k = 1; k <= count; ++k) {
             ASSERT_TRUE(map.contains(k * 7919));
             EXPECT_EQ(map.find(k * 7919)->second, -k);
+            ASSERT_NE(map.Find(k * 7919), nullptr);
+            EXPECT_EQ(*map.Find(k * 7919), -k);
             EXPECT_FALSE(map.contains(k * 7919 + 1));
+            EXPECT_EQ(map.Find(k * 7919 + 1), nullptr);
         }
         EXPECT_EQ(map.begin()->first, count * 7919);
 
@@ -60,6 +64,10 @@ TEST(OrderedMapTest, LookupsStayRightAsTheMapGrowsAndShrinks) {
         if (count > 1) {
             EXPECT_EQ(map.begin()->first, (count - 1) * 7919);
         }
+        EXPECT_EQ(map.Find(7919 * count), nullptr);
+        map[1] = 1;
+        *map.Find(1) += 1;  // writes in place
+        EXPECT_EQ(map.at(1), 2);
         map[1] = 1;
         EXPECT_EQ(std::prev(map.end())->first, 1);
         EXPECT_EQ(map.at(1), 1);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -44,6 +45,22 @@ std::string LimitExceeded(uint64_t limit) {
 
 std::string NoProgress(int64_t limitMs) {
     return "The transfer made no progress for " + std::to_string(limitMs) + " milliseconds";
+}
+
+std::string TooSlow(int64_t bytesPerSecond, int64_t windowMs) {
+    return "The transfer was slower than " + std::to_string(bytesPerSecond) + " bytes per second over " +
+           std::to_string(windowMs) + " milliseconds";
+}
+
+// a * b for values of 0 and up, held at INT64_MAX instead of overflowing.
+int64_t SaturatedProduct(int64_t a, int64_t b) {
+    int64_t product = 0;
+    return __builtin_mul_overflow(a, b, &product) ? INT64_MAX : product;
+}
+
+// Whole milliseconds, so that no limit is ever scaled up to the clock's nanoseconds.
+int64_t MillisecondsBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
 }
 
 std::string FileError(std::string_view what, const std::string& path, int error) {
@@ -108,7 +125,8 @@ public:
 
     void Start();
     void OnTransferDone(CURLcode code);
-    // Ends the request when it has been connected and made no progress for its NoProgressTimeoutMs.
+    // Ends the request when it has been connected and made no progress for its NoProgressTimeoutMs,
+    // or moved fewer bytes than its LowSpeedBytesPerSecond asks over such a stretch.
     void EndIfStalled(SteadyClock::time_point now);
     // Releases everything the request holds and publishes the final result.
     void End(HttpOutcome outcome, std::string error);
@@ -128,6 +146,7 @@ private:
         auto* request = static_cast<CurlHttpRequest*>(self);
         std::string_view line(data, size * count);
         request->_lastProgress = SteadyClock::now();
+        request->_movedBytes += line.size();
         // The last status line wins: interim 1xx answers come before the final one.
         if (line.starts_with("HTTP/")) {
             while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
@@ -155,6 +174,10 @@ private:
     SteadyClock::time_point _lastProgress;
     bool _connected = false;
     curl_off_t _sentBytes = 0;
+    // The rate watch: bytes moved since the start, and where the current stretch began.
+    int64_t _movedBytes = 0;
+    int64_t _windowBytes = 0;
+    SteadyClock::time_point _windowStart;
     char _errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
@@ -209,15 +232,29 @@ void CurlHttpRequest::EndIfStalled(SteadyClock::time_point now) {
         if (untilReady <= 0) return;
         _connected = true;
         _lastProgress = std::max(_lastProgress, _startedAt + std::chrono::microseconds(untilReady));
+        // The rate's stretches start no earlier than the no-progress watch, so a stretch that
+        // moved nothing is the watch's to end.
+        _windowStart = now;
     }
     curl_off_t sent = 0;
     curl_easy_getinfo(_easy, CURLINFO_SIZE_UPLOAD_T, &sent);
     if (sent != _sentBytes) {
+        if (sent > _sentBytes) _movedBytes += sent - _sentBytes;
         _sentBytes = sent;
         _lastProgress = now;
     }
-    if (now - _lastProgress >= std::chrono::milliseconds(_message.NoProgressTimeoutMs))
-        End(HttpOutcome::ConnectionError, NoProgress(_message.NoProgressTimeoutMs));
+    const int64_t windowMs = _message.NoProgressTimeoutMs;
+    if (MillisecondsBetween(_lastProgress, now) >= windowMs)
+        return End(HttpOutcome::ConnectionError, NoProgress(windowMs));
+
+    const int64_t rate = _message.LowSpeedBytesPerSecond;
+    const int64_t elapsedMs = MillisecondsBetween(_windowStart, now);
+    if (rate <= 0 || elapsedMs < windowMs) return;
+    // moved / elapsed < rate, in whole numbers.
+    if (SaturatedProduct(_movedBytes - _windowBytes, 1000) < SaturatedProduct(rate, elapsedMs))
+        return End(HttpOutcome::ConnectionError, TooSlow(rate, windowMs));
+    _windowStart = now;
+    _windowBytes = _movedBytes;
 }
 
 bool CurlHttpRequest::Configure(std::string& error) {
@@ -257,7 +294,8 @@ bool CurlHttpRequest::Configure(std::string& error) {
     if (_message.TimeoutMs > 0) check(curl_easy_setopt(_easy, CURLOPT_TIMEOUT_MS, static_cast<long>(_message.TimeoutMs)));
     if (_message.ConnectTimeoutMs > 0)
         check(curl_easy_setopt(_easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(_message.ConnectTimeoutMs)));
-    if (_message.MaxBodyBytes > 0)
+    // A cap beyond what curl's sizes hold is left to TakeBody alone.
+    if (_message.MaxBodyBytes > 0 && _message.MaxBodyBytes <= static_cast<uint64_t>(INT64_MAX))
         check(curl_easy_setopt(_easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(_message.MaxBodyBytes)));
     if (_connectTo) check(curl_easy_setopt(_easy, CURLOPT_CONNECT_TO, _connectTo));
     check(curl_easy_setopt(_easy, CURLOPT_WRITEFUNCTION, &CurlHttpRequest::OnBody));
@@ -370,6 +408,7 @@ bool CurlHttpRequest::CommitBodyFile(std::string& error) {
 size_t CurlHttpRequest::TakeBody(const char* data, size_t size) {
     if (size == 0) return 0;
     _lastProgress = SteadyClock::now();
+    _movedBytes += static_cast<int64_t>(size);
     if (_message.MaxBodyBytes > 0 && size > _message.MaxBodyBytes - _result.DownloadedBytes) {
         _failure.emplace(HttpOutcome::DataProcessingError, LimitExceeded(_message.MaxBodyBytes));
         return CURL_WRITEFUNC_ERROR;

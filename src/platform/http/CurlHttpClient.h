@@ -2,8 +2,9 @@
 // The libcurl backend of IHttpClient, on curl's multi interface: every IsDone() of a pending
 // request (and every Poll()) runs one non-blocking curl_multi_perform for all requests of the
 // client, so polling once per frame advances every transfer. Name resolution runs on curl's
-// resolver thread; file:// reads happen inside that perform. The no-progress limit is checked
-// on the same polls, right after the perform, so a stall is noticed on the first poll past it.
+// resolver thread; file:// reads happen inside that perform. The no-progress and low-speed limits
+// are checked on the same polls, right after the perform, so a stall or a stretch too slow is
+// noticed on the first poll past it.
 //
 // TLS peers and host names are always verified. Only http, https and file URLs are accepted;
 // redirects are not followed. Curl's "Expect: 100-continue" is not sent unless the headers ask.

@@ -372,6 +372,76 @@ TEST_F(CurlHttpClientTest, ASteadyTrickleOutlastsTheNoProgressLimit) {
     EXPECT_EQ(result.Body, std::string(10, 'y'));
 }
 
+// Over each stretch of the no-progress limit the transfer must average the lowest rate. The trickle
+// sends a body byte per gap, so the no-progress limit alone would wait for all of it.
+TEST_F(CurlHttpClientTest, ATrickleBelowTheLowestRateFailsAndOneAboveItIsAnswered) {
+    struct Case {
+        const char* Name;
+        const char* Path;
+        int64_t BytesPerSecond;
+        bool Answered;
+    };
+    constexpr Case kCases[] = {
+        // 20 bytes a second: the first stretch passes on the head, the second has 6 body bytes.
+        {"a byte every 50 ms under a floor of 100 bytes a second", "/trickle/50/60", 100, false},
+        {"a byte every 20 ms over a floor of 20 bytes a second", "/trickle/20/50", 20, true},
+        // No transfer can keep up; the product with the stretch saturates instead of overflowing.
+        {"a byte every 50 ms under the largest floor", "/trickle/50/60", INT64_MAX, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        HttpRequestMessage message = HttpRequestMessage::Get(server.Url(c.Path));
+        message.NoProgressTimeoutMs = 300;
+        message.LowSpeedBytesPerSecond = c.BytesPerSecond;
+        const auto started = std::chrono::steady_clock::now();
+        HttpResult result = Run(message);
+        const auto took = std::chrono::steady_clock::now() - started;
+
+        if (c.Answered) {
+            EXPECT_EQ(result.Outcome, HttpOutcome::Success) << result.Error;
+            EXPECT_EQ(result.Body, std::string(50, 'y'));
+            continue;
+        }
+        EXPECT_EQ(ToString(result.Outcome), "ConnectionError");
+        EXPECT_EQ(result.StatusCode, 200);
+        EXPECT_EQ(result.Error, "The transfer was slower than " + std::to_string(c.BytesPerSecond) +
+                                    " bytes per second over 300 milliseconds");
+        EXPECT_LT(result.Body.size(), 60u);
+        EXPECT_EQ(result.Body, std::string(result.Body.size(), 'y'));
+        // Judged at the end of a whole stretch: not before the first, and by about the second.
+        EXPECT_GE(took, std::chrono::milliseconds(300));
+        EXPECT_LT(took, std::chrono::milliseconds(1500));
+    }
+    EXPECT_EQ(client->PendingCount(), 0u);
+}
+
+// Limits far beyond any real wait are kept in whole milliseconds and never scaled past 64 bits,
+// so a good reply (a short trickle, watched on several polls) is taken as with no limit.
+TEST_F(CurlHttpClientTest, TheLargestLimitsLetAGoodReplyThrough) {
+    struct Case {
+        const char* Name;
+        int64_t NoProgressTimeoutMs;
+        int64_t LowSpeedBytesPerSecond;
+        uint64_t MaxBodyBytes;
+    };
+    constexpr Case kCases[] = {
+        {"no progress, just past what nanoseconds hold", 9223372036855, 0, 0},
+        {"no progress, the largest", INT64_MAX, 0, 0},
+        {"the largest rate over the longest stretch", INT64_MAX, INT64_MAX, 0},
+        {"the body", 0, 0, UINT64_MAX},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        HttpRequestMessage message = HttpRequestMessage::Get(server.Url("/trickle/5/20"));
+        message.NoProgressTimeoutMs = c.NoProgressTimeoutMs;
+        message.LowSpeedBytesPerSecond = c.LowSpeedBytesPerSecond;
+        message.MaxBodyBytes = c.MaxBodyBytes;
+        HttpResult result = Run(message);
+        EXPECT_EQ(result.Outcome, HttpOutcome::Success) << result.Error;
+        EXPECT_EQ(result.Body, std::string(20, 'y'));
+    }
+}
+
 TEST_F(CurlHttpClientTest, DownloadsToAFileReplaceItOnlyWhenTheWholeBodyArrivedWithinTheLimit) {
     const std::string former = "former content";
     struct Case {

@@ -2,7 +2,8 @@
 // A scripted IHttpClient for tests of the components that make requests. Every Send is kept, in
 // order, with its message. Each request takes its reply from the queue (first in, first out), else
 // from the responder, else it fails as ConnectionError naming the unscripted request.
-// BodyFilePath, MaxBodyBytes, the time-outs and VerifyHostName are recorded, not applied.
+// BodyFilePath, MaxBodyBytes, the time-outs, the low-speed limit and VerifyHostName are recorded,
+// not applied.
 #include <functional>
 #include <memory>
 #include <vector>

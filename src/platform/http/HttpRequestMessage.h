@@ -59,6 +59,11 @@ struct HttpRequestMessage {
     // header line or a body byte received); 0 means none. A reply that keeps coming, however
     // slowly, is not ended by it.
     int64_t NoProgressTimeoutMs = 0;
+    // Once connected, the lowest average rate in bytes per second (request body sent, whole header
+    // lines and body bytes received), judged at the end of each stretch of NoProgressTimeoutMs;
+    // 0, or no NoProgressTimeoutMs, means none. A stretch that moved nothing ends by the
+    // no-progress limit instead.
+    int64_t LowSpeedBytesPerSecond = 0;
     // When set, the request dials the URL's host and port, while the TLS certificate is verified
     // against this name, which is also sent as SNI and as the default Host.
     std::optional<std::string> VerifyHostName;

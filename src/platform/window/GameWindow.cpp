@@ -11,6 +11,7 @@
 
 #include "platform/engine/GUI.h"
 #include "platform/engine/Screen.h"
+#include "platform/window/XFailures.h"
 
 namespace Platform::Window {
 
@@ -64,6 +65,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(int32_t width, int32_t height, cons
         return nullptr;
     }
     initialised = true;
+    CatchXFailures();
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     GLFWwindow* window = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
     if (!window) {
@@ -119,9 +121,11 @@ GameWindow::~GameWindow() {
 
 bool GameWindow::CloseRequested() const { return glfwWindowShouldClose(_window); }
 
+bool GameWindow::Gone() const { return XWindowGone(); }
+
 bool GameWindow::BeginFrame() {
     glfwPollEvents();
-    if (CloseRequested()) return false;
+    if (Gone() || CloseRequested()) return false;
     int w = 0, h = 0;
     glfwGetFramebufferSize(_window, &w, &h);
     if (w > 0 && h > 0) {  // a minimised window keeps the screen it had

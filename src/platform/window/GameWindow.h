@@ -41,11 +41,14 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    // False once the user asked to close the window.
+    // False once the user asked to close the window, or once it is gone.
     bool BeginFrame();
     void EndFrame();
 
     bool CloseRequested() const;
+    // True once another client destroyed the window: the X requests on it failed (and ended
+    // nothing but the window).
+    bool Gone() const;
     const std::shared_ptr<ImGuiBackend>& Gui() const { return _gui; }
     // Keeps the pixels of every frame drawn from now on (read back before it is shown).
     void SetCapture(bool capture) { _capture = capture; }

@@ -203,6 +203,7 @@ ImDrawData* ImGuiBackend::EndFrame() {
     io.DeltaTime = _deltaSeconds > 0 ? _deltaSeconds : 1.f / 60;
     ImGui::NewFrame();
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    _standIns = 0;
     for (auto& op : _ops) op(list);
     _ops.clear();
     _frameOpen = false;
@@ -473,7 +474,11 @@ void ImGuiBackend::DrawText(const Rect& s, std::string_view text, float pixels, 
             ImVec2 at(std::floor(x), std::floor(y));
             Emit([this, pixels, at, colour, clip, piece = std::string(text.substr(line.begin, line.end - line.begin))](
                      ImDrawList& list) {
-                list.AddText(FontFor(pixels), pixels, at, colour, piece.data(), piece.data() + piece.size(), 0, &clip);
+                ImFont* font = FontFor(pixels);
+                for (char32_t c : Engine::DecodeUtf8(piece))
+                    if (c >= 0x20 && (c > IM_UNICODE_CODEPOINT_MAX || !font->FindGlyphNoFallback(static_cast<ImWchar>(c))))
+                        ++_standIns;
+                list.AddText(font, pixels, at, colour, piece.data(), piece.data() + piece.size(), 0, &clip);
             });
         }
         y += pixels;

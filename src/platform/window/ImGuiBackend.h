@@ -97,6 +97,8 @@ public:
     Vector2 MeasureText(std::string_view text, float pixels) const;
     // Whether the fonts hold every character of the text.
     bool HasGlyphs(std::string_view text) const;
+    // Characters the last frame drew with a stand-in glyph, the fonts lacking them.
+    size_t StandIns() const { return _standIns; }
 
 private:
     struct Click {
@@ -158,6 +160,7 @@ private:
     Vector2 _displaySize;
     float _deltaSeconds = 0;
     std::vector<DrawOp> _ops;     // what this frame draws, in order
+    size_t _standIns = 0;
 
     // Raw input since the last pass.
     Vector2 _mouse{-1, -1};

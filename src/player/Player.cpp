@@ -1,12 +1,13 @@
-#include <optional>
-#include "platform/tasks/Timers.h"
 #include "player/Player.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
+#include <sstream>
 #include <string_view>
 #include <thread>
 
@@ -19,6 +20,10 @@
 #include "platform/engine/RuntimeInitializeOnLoad.h"
 #include "platform/hotupdate/Runtime.h"
 #include "platform/java/JniJavaBackend.h"
+#include "platform/tasks/Timers.h"
+#ifdef QVN_PLAYER_TEST_TOOLS
+#include "testtools/TestUIManager.h"
+#endif
 
 namespace QvnPlayer {
 
@@ -41,12 +46,14 @@ constexpr int32_t kDefaultFrameRate = 60;
 
 // The sample module tags its own lines so.
 constexpr std::string_view kModuleLinePrefix = "[HotMain] ";
+// The player's own lines, which speak to the person running it.
+constexpr std::string_view kPlayerLinePrefix = "qvn_player: ";
 
 using Platform::ConsoleEntry;
 using Platform::LogLevel;
 
-// Every entry to the log file; the terminal gets the run's own lines (the module's, warnings,
-// errors and failures; the player's own are errors) unless verbose.
+// Every entry to the log file; the terminal gets the run's own lines (the module's, the
+// player's, warnings, errors and failures) unless verbose.
 class RunLogSink : public Platform::IConsoleSink {
 public:
     RunLogSink(std::shared_ptr<Platform::IConsoleSink> terminal, std::ofstream file, bool verbose)
@@ -59,7 +66,9 @@ public:
             if (!e.StackTrace.empty()) _file << e.StackTrace << '\n';
             _file.flush();
         }
-        if (_verbose || e.Level != LogLevel::Log || e.Text.starts_with(kModuleLinePrefix)) _terminal->Write(e);
+        if (_verbose || e.Level != LogLevel::Log || e.Text.starts_with(kModuleLinePrefix) ||
+            e.Text.starts_with(kPlayerLinePrefix))
+            _terminal->Write(e);
     }
 
 private:
@@ -118,7 +127,18 @@ bool StartJava(const PlayerOptions& options) {
     std::optional<std::string> classPath = options.javaClassPath;
     if (const char* env = std::getenv("QVN_JAVA_CLASS_PATH"); !classPath && env && *env) classPath = env;
     if (!classPath) return true;
-    std::string full = QVN_PLAYER_JAR + (classPath->empty() ? "" : ":" + *classPath);
+    // The player's jar first, and every entry once.
+    std::vector<std::string> entries{QVN_PLAYER_JAR};
+    std::stringstream given(*classPath);
+    for (std::string entry; std::getline(given, entry, ':');) {
+        if (entry.empty() || std::find(entries.begin(), entries.end(), entry) != entries.end()) continue;
+        std::error_code ec;
+        if (!fs::exists(entry, ec))
+            Platform::Console::LogWarning("qvn_player: the class path entry " + entry + " does not exist");
+        entries.push_back(entry);
+    }
+    std::string full;
+    for (const auto& entry : entries) full += (full.empty() ? "" : ":") + entry;
     try {
         Platform::Java::Jvm::SetBackend(Platform::Java::JniJavaBackend::CreateVm(full));
     } catch (const std::exception& e) {
@@ -129,23 +149,49 @@ bool StartJava(const PlayerOptions& options) {
     return true;
 }
 
+// Opens the testers' tool list and console before the first frame, so the console collects the
+// run from its first line.
+bool OpenConsole() {
+#ifdef QVN_PLAYER_TEST_TOOLS
+    if (auto overlay = TestTools::Runtime::TestUIManager::Instance()) {
+        overlay->OpenToolsAndConsole();
+        return true;
+    }
+#endif
+    Platform::Console::LogError("qvn_player: --console needs the testers' tools, which this player was built without");
+    return false;
+}
+
+// Seconds in their shortest form: "10", "2.5".
+std::string Seconds(double seconds) {
+    std::ostringstream out;
+    out.precision(15);
+    out << seconds;
+    return out.str();
+}
+
 }  // namespace
 
 std::string Usage() {
-    return "usage: qvn_player [--headless | --window WxH] [--assets DIR] [--persistent-data DIR] [--max-seconds N]\n"
-           "                  [--log-file FILE] [--verbose] [--java-class-path CP]\n"
+    return "usage: qvn_player [--headless | --window WxH [--console]] [--assets DIR] [--persistent-data DIR]\n"
+           "                  [--max-seconds N] [--log-file FILE] [--verbose] [--java-class-path CP]\n"
            "  --headless            run frames back to back instead of at the target frame rate\n"
-           "  --window WxH          draw the frames in a window of W by H pixels; closing it ends the run\n"
+           "  --window WxH          draw the frames in a window of W by H pixels; when the game quits the\n"
+           "                        window stays open for the testers' tools, and closing it ends the player\n"
+           "  --console             with --window, start with the testers' tools and console open, so the\n"
+           "                        console lists the run from its first line\n"
            "  --assets DIR          the asset root (StreamingAssets/ and Resources/)\n"
            "  --persistent-data DIR stored settings and side-loaded resources (default DIR/PersistentData)\n"
            "  --max-seconds N       give up after N seconds of wall-clock time with exit code 124;\n"
            "                        0 (the default) sets no limit\n"
-           "  --log-file FILE       write every console line to FILE; the terminal then shows only\n"
-           "                        the module's lines (\"[HotMain] ...\"), warnings and errors\n"
+           "  --log-file FILE       write every console line to FILE; the terminal then shows only the\n"
+           "                        module's lines (\"[HotMain] ...\"), the player's own, warnings and errors\n"
            "  --verbose             with --log-file, show every console line on the terminal too\n"
            "  --java-class-path CP  run a Java VM with the classes of CP (default: $QVN_JAVA_CLASS_PATH; none)\n"
-           "The exit code is the game's when it quits; 70 when it did not quit and nothing is left\n"
-           "to run (the last line says why); 64 for a bad command line or asset root.\n";
+           "The exit code is the game's when it quits (in a window: once the window is closed after that;\n"
+           "0 when it is closed before); 70 when it did not quit and nothing is left to run (the last line\n"
+           "says why); 69 when the window was destroyed from outside; 124 when it gave up; 64 for a bad\n"
+           "command line or asset root.\n";
 }
 
 std::optional<PlayerOptions> ParseArguments(const std::vector<std::string>& args, const std::string& defaultAssetRoot,
@@ -185,6 +231,8 @@ std::optional<PlayerOptions> ParseArguments(const std::vector<std::string>& args
             options.logFile = *v;
         } else if (a == "--verbose") {
             options.verbose = true;
+        } else if (a == "--console") {
+            options.console = true;
         } else if (a == "--java-class-path") {
             auto v = value();
             if (!v) return std::nullopt;
@@ -207,6 +255,10 @@ std::optional<PlayerOptions> ParseArguments(const std::vector<std::string>& args
     }
     if (options.headless && options.window) {
         error = "--headless and --window exclude each other";
+        return std::nullopt;
+    }
+    if (options.console && !options.window) {
+        error = "--console needs --window";
         return std::nullopt;
     }
     return options;
@@ -252,6 +304,7 @@ int RunPlayer(const PlayerOptions& options) {
     if (!StartJava(options)) return kUsageError;
     for (const char* name : kSystemModules) Platform::HotUpdate::Runtime::Current().RegisterSystemModule(name);
     Platform::Engine::RuntimeInitializeOnLoad::RunAll();
+    if (options.console && !OpenConsole()) return kUsageError;
 
     Platform::Engine::GameObject::Create("Main")->AddComponent<Core::Main::Main>();
 
@@ -271,16 +324,29 @@ int RunPlayer(const PlayerOptions& options) {
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     auto nextFrame = started;
-    bool closed = false;
-    while (!Application::QuitRequested()) {
+    // In a window the game's quit ends the run but not the window: the testers' tools stay live
+    // until the window is closed, and the player ends with the game's code then.
+    std::optional<int> gameCode;
+    while (true) {
         if (!window) {
             engine.Tick();
         } else if (!window->Frame(engine)) {
-            closed = true;
+            if (window->Gone()) {
+                Platform::Console::LogError("qvn_player: the window is gone (destroyed from outside)");
+                engine.Reset();
+                return kWindowGone;
+            }
             break;
         }
         if (frameTimers) frameTimers->Advance(frameMs());
-        if (Application::QuitRequested()) break;
+        if (auto quit = Application::QuitRequested()) {
+            if (!window) break;
+            if (!gameCode) {
+                gameCode = *quit;
+                Platform::Console::Log("qvn_player: the game quit with exit code " + std::to_string(*quit) +
+                                       "; closing the window ends the player");
+            }
+        }
         // A window stays open for the testers' tools until it is closed.
         if (!window && engine.NothingLeftToRun()) {
             auto reason = lastError.Text();
@@ -292,7 +358,7 @@ int RunPlayer(const PlayerOptions& options) {
         }
         if (options.maxSeconds > 0 &&
             std::chrono::duration<double>(Clock::now() - started).count() > options.maxSeconds) {
-            Platform::Console::LogError("qvn_player: gave up after " + std::to_string(options.maxSeconds) + " s");
+            Platform::Console::LogError("qvn_player: gave up after " + Seconds(options.maxSeconds) + " s");
             engine.Reset();
             return kGaveUp;
         }
@@ -304,7 +370,7 @@ int RunPlayer(const PlayerOptions& options) {
         if (nextFrame < now) nextFrame = now;  // a slow frame does not make the next ones rush
         std::this_thread::sleep_until(nextFrame);
     }
-    int code = closed ? 0 : *Application::QuitRequested();
+    int code = window ? gameCode.value_or(0) : *Application::QuitRequested();
     engine.Reset();  // the scene ends: every component is destroyed
     return code;
 }

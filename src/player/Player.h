@@ -22,6 +22,8 @@ struct PlayerOptions {
     bool headless = false;
     // Draws every frame in a window of this size, paced at the target frame rate.
     std::optional<WindowSize> window;
+    // With a window: the testers' tool list and console are open from the first frame.
+    bool console = false;
     // Gives up after this much wall-clock time (0: never), with kGaveUp.
     double maxSeconds = 0;
     // Every console line goes to this file; the terminal then shows only the run's own lines (the
@@ -33,6 +35,8 @@ struct PlayerOptions {
 };
 
 inline constexpr int kUsageError = 64;
+// The window was destroyed from outside (not closed through the window manager).
+inline constexpr int kWindowGone = 69;
 // The game did not quit and no later frame could do anything (the boot chain stopped, say).
 inline constexpr int kNothingLeftToRun = 70;
 inline constexpr int kGaveUp = 124;
@@ -43,7 +47,8 @@ std::optional<PlayerOptions> ParseArguments(const std::vector<std::string>& args
 std::string Usage();
 
 // Runs frames until the game asks the application to quit and returns its exit code, or until
-// nothing is left to run (kNothingLeftToRun, with a line naming the last error).
+// nothing is left to run (kNothingLeftToRun, with a line naming the last error). In a window, the
+// frames go on after the game quit until the window is closed; the exit code is the game's then.
 int RunPlayer(const PlayerOptions& options);
 
 }  // namespace QvnPlayer

@@ -49,6 +49,8 @@ bool PlayerWindow::Frame(Platform::Engine::Engine& engine) {
     return true;
 }
 
+bool PlayerWindow::Gone() const { return _window->Gone(); }
+
 #else
 
 std::unique_ptr<PlayerWindow> PlayerWindow::Open(WindowSize, std::string& error) {
@@ -57,6 +59,8 @@ std::unique_ptr<PlayerWindow> PlayerWindow::Open(WindowSize, std::string& error)
 }
 
 bool PlayerWindow::Frame(Platform::Engine::Engine&) { return false; }
+
+bool PlayerWindow::Gone() const { return false; }
 
 #endif
 

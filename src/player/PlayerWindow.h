@@ -32,8 +32,11 @@ public:
     static std::unique_ptr<PlayerWindow> Open(WindowSize size, std::string& error);
     ~PlayerWindow();
 
-    // Runs one engine frame drawn in the window; false, without running it, once the window was closed.
+    // Runs one engine frame drawn in the window; false, without running it, once the window was
+    // closed or is gone.
     bool Frame(Platform::Engine::Engine& engine);
+    // True once the window was destroyed from outside.
+    bool Gone() const;
 
     Platform::Window::GameWindow& Window() { return *_window; }
 

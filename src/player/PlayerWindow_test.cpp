@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/base/Console.h"
 #include "platform/engine/Application.h"
@@ -22,6 +24,7 @@
 #include "platform/engine/RecordingGui.h"
 #include "platform/engine/Screen.h"
 #include "platform/window/GameWindow.h"
+#include "player/Player.h"
 #include "support/XvfbDisplay.h"
 #include "testtools/TestUIManager.h"
 
@@ -150,9 +153,11 @@ protected:
         Screen::Reset();
         fs::remove_all(scratch);
     }
-    // Runs a frame and keeps its picture as screenshots/<name>.ppm.
+    // Runs a frame and keeps its picture as screenshots/<name>.ppm. No frame shows a stand-in
+    // for a character the fonts have.
     const Image& Frame(const std::string& name) {
         EXPECT_TRUE(window->Frame(Engine::Instance()));
+        EXPECT_EQ(window->Window().Gui()->StandIns(), 0u) << name;
         const Image& image = window->Window().LastFrame();
         fs::create_directories(QVN_SCREENSHOT_DIR);
         EXPECT_TRUE(image.WritePpm(std::string(QVN_SCREENSHOT_DIR) + "/" + name + ".ppm"));
@@ -200,9 +205,7 @@ protected:
 };
 
 TEST_F(PlayerWindowTest, TheOverlayIsDrawnWhereItIsLaidOutAndAnswersClicksAndTyping) {
-    // Characters the fonts lack are added after the frame that first draws them: each new text
-    // takes two frames to show as it should.
-    Frame("overlay-starting");
+    // The very first frame draws the opener whole.
     const Image& closed = Frame("overlay-closed");
     const GuiControl* opener = Recorded(GuiControlKind::Toggle, "打开功能按钮");
     ASSERT_NE(opener, nullptr);
@@ -299,13 +302,81 @@ TEST_F(PlayerWindowTest, ClosingTheWindowEndsItsFrames) {
     EXPECT_EQ(Engine::Instance().frameCount(), frames) << "no frame runs once it is closed";
 }
 
+// The console opened before the first frame, as the player's --console does, lists what was
+// logged before that frame in that frame.
+TEST_F(PlayerWindowTest, AConsoleOpenedBeforeTheFirstFrameListsTheLinesLoggedBeforeIt) {
+    TestUIManager::Instance()->OpenToolsAndConsole();
+    Platform::Console::Log("[HotMain] answer 1: right");
+    Platform::Console::Log("[HotMain] answer 2: wrong");
+    const Image& first = Frame("console-first-frame");
+    EXPECT_TRUE(TestUIManager::Instance()->IsShowList());
+    EXPECT_NE(Recorded(GuiControlKind::Toggle, "关闭移动端控制台"), nullptr);
+    int listed = 0;
+    for (const auto& c : tee->recorded.Controls()) {
+        if (c.Kind != GuiControlKind::Label || c.Text.find("[HotMain] answer ") == std::string::npos) continue;
+        ++listed;
+        ExpectDrawn(first, c);
+    }
+    EXPECT_EQ(listed, 2);
+}
+
+// A console line far longer than the list is wide wraps inside the list, and the list scrolls
+// down to its last line.
+TEST_F(PlayerWindowTest, ALongConsoleLineIsDrawnWholeInsideTheListAndScrolledTo) {
+    TestUIManager::Instance()->OpenToolsAndConsole();
+    for (int i = 0; i < 30; ++i) Platform::Console::Log("line " + std::to_string(i));
+    std::string longLine;
+    for (int i = 0; longLine.size() < 300; ++i) longLine += "word" + std::to_string(i) + " ";
+    longLine.resize(300);
+    Platform::Console::Log(longLine);
+    Frame("console-long-line");
+    auto entry = [&]() -> const GuiControl* {
+        for (const auto& c : tee->recorded.Controls())
+            if (c.Kind == GuiControlKind::Label && c.Text.ends_with(longLine)) return &c;
+        return nullptr;
+    };
+    const GuiControl* view = Recorded(GuiControlKind::BeginScrollView, "");
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(entry(), nullptr);
+    const ImGuiBackend& gui = *window->Window().Gui();
+    float pixels = ImGuiBackend::kDefaultFontSize * view->Matrix(1, 1);
+    EXPECT_GT(entry()->ScreenRect.height, 4 * pixels) << "several lines";
+    EXPECT_LE(entry()->ScreenRect.xMax(), view->ScreenRect.xMax());
+    EXPECT_GT(gui.MeasureText(longLine, pixels).x, 4 * view->ScreenRect.width);
+
+    // Far down: the view stops where the long line's bottom meets its own.
+    const Vector2 centre = Centre(view->ScreenRect);
+    // Each pass scrolls within the content the pass before laid out; more than enough notches.
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(QvnTest::WheelInWindow("qvn_player", static_cast<int>(centre.x), static_cast<int>(centre.y), -20));
+        Frame("console-long-line-wheeled");
+    }
+    const Image& scrolled = Frame("console-long-line-end");
+    const GuiControl* last = entry();
+    ASSERT_NE(last, nullptr);
+    const Rect& r = last->ScreenRect;
+    EXPECT_NEAR(r.yMax(), view->ScreenRect.yMax(), 1.f);
+    // Text in each of its lines on the screen, and none right of the list. (The list's height
+    // leaves 155 design units for what lies above it, which takes more here: its foot lies below
+    // the screen's.)
+    int lines = static_cast<int>((r.height - 4 * view->Matrix(1, 1)) / pixels);
+    EXPECT_GE(lines, 5);
+    int shown = 0;
+    for (int i = 0; i < lines && r.y + (i + 1) * pixels < 852; ++i, ++shown) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(InkIn(scrolled, {r.x, r.y + 1 + i * pixels, r.width, pixels}, Bright).count, 20);
+    }
+    EXPECT_GE(shown, 5);
+    EXPECT_EQ(InkIn(scrolled, {view->ScreenRect.xMax(), r.y, 393 - view->ScreenRect.xMax(), r.height}, Bright).count, 0);
+}
+
 // The built player in its windowed mode, on the offline mock, its output in a file.
 class PlayerProcess {
 public:
     explicit PlayerProcess(const fs::path& scratch) : _log(scratch / "player.log"), _persistent(scratch / "persistent") {}
     // Everything is made before the fork: the child of a process with threads only redirects and
     // executes.
-    void Start() {
+    void Start(std::vector<std::string> extra = {}) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             std::string_view v(*e);
@@ -314,6 +385,7 @@ public:
         env.emplace_back("QVN_RESOURCE_SETTINGS_FILE=/nonexistent");
         std::vector<std::string> args{"qvn_player", "--window", "393x852", "--max-seconds", "120", "--assets",
                                       QVN_PLAYER_ASSETS, "--persistent-data", _persistent.string()};
+        args.insert(args.end(), extra.begin(), extra.end());  // a later --max-seconds wins
         std::vector<char*> envp, argv;
         for (auto& e : env) envp.push_back(e.data());
         for (auto& a : args) argv.push_back(a.data());
@@ -336,6 +408,20 @@ public:
         _pid = 0;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    bool Running() {
+        int status = 0;
+        return _pid > 0 && waitpid(_pid, &status, WNOHANG) == 0;
+    }
+    // Waits until the output holds the text (true) or the player ended or giveUpMs passed.
+    bool WaitForOutput(const std::string& text, int giveUpMs) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(giveUpMs);
+        while (std::chrono::steady_clock::now() < until) {
+            if (Output().find(text) != std::string::npos) return true;
+            if (!Running()) return Output().find(text) != std::string::npos;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
     std::string Output() const {
         std::ifstream in(_log);
         std::stringstream text;
@@ -353,17 +439,51 @@ private:
     pid_t _pid = 0;
 };
 
-// The sample module plays its run in the window, frames at the game's rate, and the player ends
-// when the game quits.
-TEST_F(PlayerWindowTest, ThePlayerPlaysARunInItsWindow) {
-    window.reset();  // the player opens its own
-    PlayerProcess player(scratch);
-    player.Start();
-    EXPECT_EQ(player.Wait(), 0) << player.Output();
-    EXPECT_NE(player.Output().find("[HotMain] Run finished"), std::string::npos) << player.Output();
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
 }
 
-TEST_F(PlayerWindowTest, ClosingThePlayersWindowEndsItsRun) {
+// What the X server shows of the player's window, kept as screenshots/<name>.ppm.
+Image Shown(const std::string& name) {
+    Image image;
+    EXPECT_TRUE(QvnTest::CaptureWindow("qvn_player", image.width, image.height, image.rgb));
+    fs::create_directories(QVN_SCREENSHOT_DIR);
+    image.WritePpm(std::string(QVN_SCREENSHOT_DIR) + "/" + name + ".ppm");
+    return image;
+}
+
+constexpr const char* kGameQuit = "qvn_player: the game quit with exit code 0; closing the window ends the player";
+
+// The sample module plays its run in the window and quits; the window stays open, drawing the
+// overlay, until the window manager closes it, and the player ends with the game's code.
+TEST_F(PlayerWindowTest, AfterTheRunTheWindowStaysOpenAndDrawsUntilItIsClosed) {
+    window.reset();  // the player opens its own
+    PlayerProcess player(scratch);
+    ASSERT_TRUE(QvnTest::WaitForWindow("qvn_player", [&] { player.Start(); }, 60000)) << player.Output();
+    ASSERT_TRUE(player.WaitForOutput(kGameQuit, 120000)) << player.Output();
+    EXPECT_NE(player.Output().find("[HotMain] Run finished"), std::string::npos) << player.Output();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_TRUE(player.Running()) << player.Output();
+
+    // Still drawing: the opener at the top of the tool column opens it.
+    Image before = Shown("player-after-run");
+    ASSERT_TRUE(QvnTest::ClickInWindow("qvn_player", 271, 30));
+    bool changed = false;
+    for (int i = 0; i < 200 && !changed; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        changed = Shown("player-after-run-clicked").rgb != before.rgb;
+    }
+    EXPECT_TRUE(changed) << "no frame drawn after the run";
+
+    ASSERT_TRUE(QvnTest::AskToClose("qvn_player"));
+    EXPECT_EQ(player.Wait(), 0) << player.Output();
+    EXPECT_EQ(Count(player.Output(), "the game quit with exit code"), 1u) << player.Output();
+    EXPECT_NE(player.Output().find("Main.OnDestroy called"), std::string::npos) << player.Output();
+}
+
+TEST_F(PlayerWindowTest, ClosingThePlayersWindowDuringTheRunEndsIt) {
     window.reset();
     PlayerProcess player(scratch);
     ASSERT_TRUE(QvnTest::WaitForWindow("qvn_player", [&] { player.Start(); }, 60000)) << player.Output();
@@ -372,6 +492,37 @@ TEST_F(PlayerWindowTest, ClosingThePlayersWindowEndsItsRun) {
     // Paced at the frame rate the run takes seconds; the window closed long before it could end.
     EXPECT_EQ(player.Output().find("[HotMain] Run finished"), std::string::npos) << player.Output();
     EXPECT_NE(player.Output().find("Main.OnDestroy called"), std::string::npos) << player.Output();
+}
+
+TEST_F(PlayerWindowTest, AWindowDestroyedFromOutsideEndsThePlayerWithItsLineAndCode) {
+    window.reset();
+    PlayerProcess player(scratch);
+    ASSERT_TRUE(QvnTest::WaitForWindow("qvn_player", [&] { player.Start(); }, 60000)) << player.Output();
+    ASSERT_TRUE(QvnTest::DestroyWindow("qvn_player"));
+    EXPECT_EQ(player.Wait(), kWindowGone) << player.Output();
+    EXPECT_EQ(Count(player.Output(), "qvn_player: the window is gone (destroyed from outside)"), 1u) << player.Output();
+    EXPECT_EQ(player.Output().find("X Error"), std::string::npos) << player.Output();
+}
+
+// With --console the run's own lines fill the console's list, and --max-seconds still ends a
+// window left open after the run.
+TEST_F(PlayerWindowTest, WithConsoleTheRunsLinesAreListedAndMaxSecondsStillEndsIt) {
+    window.reset();
+    PlayerProcess player(scratch);
+    ASSERT_TRUE(QvnTest::WaitForWindow("qvn_player", [&] { player.Start({"--console", "--max-seconds", "15"}); },
+                                       60000))
+        << player.Output();
+    ASSERT_TRUE(player.WaitForOutput(kGameQuit, 120000)) << player.Output();
+    ASSERT_NE(player.Output().find("[HotMain] answer "), std::string::npos) << player.Output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a few frames of the idle window
+    Image shown = Shown("player-console");
+    // The list, in the panel's lower part, holds lines of text over its whole height.
+    for (int y = 470; y + 40 < 840; y += 40) {
+        SCOPED_TRACE(y);
+        EXPECT_GT(InkIn(shown, {2, static_cast<float>(y), 360, 40}, Bright).count, 100);
+    }
+    EXPECT_EQ(player.Wait(), kGaveUp) << player.Output();
+    EXPECT_NE(player.Output().find("qvn_player: gave up after 15 s\n"), std::string::npos) << player.Output();
 }
 
 }  // namespace

@@ -195,6 +195,14 @@ TEST_F(PlayerTest, ARunWhoseBootStopsEndsByItselfWithTheLastError) {
     }
 }
 
+// Paced at the frame rate, the run takes seconds; the limit ends it first, its seconds written as
+// given.
+TEST_F(PlayerTest, ARunPastItsTimeLimitGivesUpWithTheSecondsInTheirShortestForm) {
+    Outcome o = Play(QVN_PLAYER_ASSETS, scratch / "persistent", {"--max-seconds", "0.5"});
+    EXPECT_EQ(o.exitCode, 124) << Dump(o);
+    EXPECT_EQ(std::count(o.lines.begin(), o.lines.end(), "qvn_player: gave up after 0.5 s"), 1) << Dump(o);
+}
+
 TEST_F(PlayerTest, WithALogFileTheTerminalShowsTheRunAndTheFileEveryLine) {
     fs::path log = scratch / "run.log";
     Outcome brief = Play(QVN_PLAYER_ASSETS, scratch / "persistent", {"--headless", "--log-file", log.string()});

@@ -134,6 +134,14 @@ void TestUIManager::OnGUI() {
     GUI::SetMatrix(Matrix4x4::identity());
 }
 
+void TestUIManager::OpenToolsAndConsole() {
+    isShowList = true;
+    if (_consoleOpen) return;
+    _consoleOpen = true;
+    auto console = _consoleWindow.lock();
+    if (Platform::Engine::IsAlive(console)) console->gameObject()->SetActive(true);
+}
+
 void TestUIManager::OnDestroy() {
     for (auto& tool : testTools) tool->OnDisable();
     auto console = _consoleWindow.lock();

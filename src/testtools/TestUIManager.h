@@ -32,6 +32,10 @@ public:
     void OnGUI() override;
     void OnDestroy() override;
 
+    // Opens the tool list and the console, as clicks on "打开功能按钮" and then on the console
+    // toggle do.
+    void OpenToolsAndConsole();
+
     std::shared_ptr<ConsoleLogCollectorTool> ConsoleWindow() const { return _consoleWindow.lock(); }
     bool ConsoleOpen() const { return _consoleOpen; }
     bool IsShowList() const { return isShowList; }

@@ -1,6 +1,7 @@
 #include "support/XvfbDisplay.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <poll.h>
@@ -107,6 +108,47 @@ bool WaitForWindow(const std::string& name, const std::function<void()>& start, 
 }
 
 bool ClickInWindow(const std::string& name, int x, int y) { return PressInWindow(name, x, y, 1, 1); }
+
+bool DestroyWindow(const std::string& name) {
+    Connection c;
+    if (!c.x) return false;
+    auto windows = TopLevelWindows(c.x, name);
+    for (Window w : windows) XDestroyWindow(c.x, w);
+    return !windows.empty();
+}
+
+bool CaptureWindow(const std::string& name, int& width, int& height, std::vector<unsigned char>& rgb) {
+    Connection c;
+    if (!c.x) return false;
+    auto windows = TopLevelWindows(c.x, name);
+    if (windows.size() != 1) return false;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(c.x, windows[0], &a)) return false;
+    XImage* image = XGetImage(c.x, windows[0], 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!image) return false;
+    width = a.width;
+    height = a.height;
+    rgb.resize(static_cast<size_t>(width) * height * 3);
+    auto channel = [](unsigned long pixel, unsigned long mask) {
+        int shift = 0;
+        while (mask && !(mask & 1)) {
+            mask >>= 1;
+            ++shift;
+        }
+        return static_cast<unsigned char>(mask ? ((pixel >> shift) & mask) * 255 / mask : 0);
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned long p = XGetPixel(image, x, y);
+            unsigned char* out = rgb.data() + (static_cast<size_t>(y) * width + x) * 3;
+            out[0] = channel(p, image->red_mask);
+            out[1] = channel(p, image->green_mask);
+            out[2] = channel(p, image->blue_mask);
+        }
+    }
+    XDestroyImage(image);
+    return true;
+}
 
 // The wheel is buttons 4 (up) and 5 (down).
 bool WheelInWindow(const std::string& name, int x, int y, int notches) {

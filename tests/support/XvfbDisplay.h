@@ -16,6 +16,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace QvnTest {
 
@@ -120,6 +121,12 @@ bool ClickInWindow(const std::string& title, int x, int y);
 bool WheelInWindow(const std::string& title, int x, int y, int notches);
 // Presses and releases the keys of these letters (a to z) on the focused window.
 bool TypeKeys(const std::string& letters);
+// Destroys every top-level window of this title from this client, as `xdotool windowclose`
+// does; false when there is none.
+bool DestroyWindow(const std::string& title);
+// The pixels the server shows in the only top-level window of this title, top row first, three
+// bytes a pixel; false when there is no such window.
+bool CaptureWindow(const std::string& title, int& width, int& height, std::vector<unsigned char>& rgb);
 
 // Skips the running test with the reason, or fails it under CI.
 #define QVN_NO_WINDOW(why)                                                   \

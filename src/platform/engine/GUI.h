@@ -46,8 +46,10 @@ struct GUIStyle {
     bool operator==(const GUIStyle&) const = default;
 };
 
+// Labels wrap their words at their width, as an immediate-mode skin's label does; the other
+// controls keep their text on one line.
 struct GUISkin {
-    GUIStyle label{"label"};
+    GUIStyle label{"label", 0, true};
     GUIStyle button{"button"};
     GUIStyle toggle{"toggle"};
     GUIStyle textField{"textfield"};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/engine/Engine.h"
@@ -144,6 +145,75 @@ TEST_F(GuiTest, LayoutFlowsControlsThroughAreasRowsAndScrollViews) {
         EXPECT_EQ(control->ScreenRect,
                   (Rect{c.position.x * 3, c.position.y * 3, c.position.width * 3, c.position.height * 3}));
     }
+}
+
+// With the fixed metrics a character is half the font size wide: 7 pixels at 14.
+TEST_F(GuiTest, ALabelIsAsHighAsItsWrappedLinesAndPushesWhatFollowsDown) {
+    const std::string sixty(60, 'x');
+    GUIStyle unwrapped = GUI::skin().label;
+    unwrapped.wordWrap = false;
+    GUIStyle large = GUI::skin().label;
+    large.fontSize = 20;
+    struct Case {
+        const char* name;
+        Matrix4x4 matrix;
+        std::string text;
+        GUIStyle style;
+        float height;
+    };
+    const Case kCases[] = {
+        // 96 pixels inside the padding hold 13 characters: five lines of 14.
+        {"the skin's label wraps", Matrix4x4::identity(), sixty, GUI::skin().label, 5 * 14 + 4},
+        {"one line keeps the control height", Matrix4x4::identity(), "short", GUI::skin().label, 20},
+        {"an empty label keeps it too", Matrix4x4::identity(), "", GUI::skin().label, 20},
+        {"a label that does not wrap stays one line", Matrix4x4::identity(), sixty, unwrapped, 20},
+        // Twice as wide on the screen at the same text size: 196 pixels hold 28 characters.
+        {"the matrix widens the line", Matrix4x4::Scale({2, 1, 1}), sixty, GUI::skin().label, 3 * 14 + 4},
+        // Drawn 28 high, 14 a character: 96 pixels hold 6.
+        {"the matrix enlarges the text", Matrix4x4::Scale({1, 2, 1}), sixty, GUI::skin().label, 10 * 14 + 4},
+        {"a larger font makes taller lines", Matrix4x4::identity(), sixty, large, 7 * 20 + 4},
+    };
+    const Case* current = nullptr;
+    Draw([&] {
+        GUI::SetMatrix(current->matrix);
+        GUILayout::BeginArea({0, 0, 100, 400});
+        GUILayout::Label(current->text, current->style);
+        GUILayout::Button("below");
+        GUILayout::EndArea();
+    });
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        current = &c;
+        Engine::Instance().Tick();
+        const auto& controls = gui->Controls();
+        auto label = std::find_if(controls.begin(), controls.end(),
+                                  [](const GuiControl& g) { return g.Kind == GuiControlKind::Label; });
+        ASSERT_NE(label, controls.end());
+        EXPECT_EQ(label->Position, (Rect{0, 0, 100, c.height}));
+        const GuiControl* below = gui->Find(GuiControlKind::Button, "below");
+        ASSERT_NE(below, nullptr);
+        EXPECT_EQ(below->Position.y, c.height);
+    }
+}
+
+TEST_F(GuiTest, WrappedLabelsGrowTheirRowAndAGivenHeightWins) {
+    const std::string thirty(30, 'x');
+    Draw([&] {
+        GUILayout::BeginArea({0, 0, 300, 400});
+        GUILayout::BeginHorizontal();
+        GUILayout::Label(thirty);  // 100 wide in a row: 13 characters a line, three lines
+        GUILayout::Label(thirty, {GUILayout::Height(30)});
+        GUILayout::EndHorizontal();
+        GUILayout::Button("below");
+        GUILayout::EndArea();
+    });
+    Engine::Instance().Tick();
+    const auto& controls = gui->Controls();
+    std::vector<Rect> labels;
+    for (const auto& c : controls)
+        if (c.Kind == GuiControlKind::Label) labels.push_back(c.Position);
+    EXPECT_EQ(labels, (std::vector<Rect>{{0, 0, 100, 3 * 14 + 4}, {100, 0, 100, 30}}));
+    EXPECT_EQ(gui->Find(GuiControlKind::Button, "below")->Position.y, 3 * 14 + 4);
 }
 
 TEST_F(GuiTest, AFrameThatDrawsNothingShowsNoControls) {

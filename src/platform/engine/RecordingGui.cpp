@@ -1,6 +1,7 @@
 #include "platform/engine/RecordingGui.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
@@ -77,8 +78,8 @@ void RecordingGui::Advance(Group& g, float width, float height) {
     }
 }
 
-Rect RecordingGui::Place(const GuiCall& call, float defaultHeight) {
-    auto& g = _groups.back();
+float RecordingGui::PlaceWidth(const GuiCall& call) const {
+    const auto& g = _groups.back();
     float width;
     if (auto w = OptionValue(call, GUILayoutOption::Type::Width)) {
         width = *w;
@@ -89,6 +90,22 @@ Rect RecordingGui::Place(const GuiCall& call, float defaultHeight) {
     } else {
         width = kRowItemWidth;
     }
+    return width;
+}
+
+float RecordingGui::LabelHeight(const GuiCall& call, float width) {
+    if (auto h = OptionValue(call, GUILayoutOption::Type::Height)) return *h;
+    if (!call.Style.wordWrap || call.Text.empty()) return kLineHeight;
+    float sx = std::abs(call.Matrix(0, 0)) > 0 ? std::abs(call.Matrix(0, 0)) : 1;
+    float sy = std::abs(call.Matrix(1, 1)) > 0 ? std::abs(call.Matrix(1, 1)) : 1;
+    float fontSize = call.Style.fontSize > 0 ? static_cast<float>(call.Style.fontSize) : kDefaultFontSize;
+    auto& metrics = _metrics ? *_metrics : CurrentTextMetrics();
+    size_t lines = WrapText(call.Text, fontSize * sy, std::max(1.f, width * sx - 2 * kLabelPadding), metrics).size();
+    return std::max(kLineHeight, static_cast<float>(lines) * fontSize + 4);
+}
+
+Rect RecordingGui::Place(const GuiCall& call, float width, float defaultHeight) {
+    auto& g = _groups.back();
     float height = OptionValue(call, GUILayoutOption::Type::Height).value_or(defaultHeight);
     Rect r = g.horizontal ? Rect{g.content.x + g.cursor, g.content.y, width, height}
                           : Rect{g.content.x, g.content.y + g.cursor, width, height};
@@ -191,7 +208,15 @@ GuiAnswer RecordingGui::Draw(const GuiCall& call) {
         case GuiControlKind::Label:
         case GuiControlKind::Box:
         case GuiControlKind::FillRect: {
-            Rect r = call.Position ? *call.Position : Place(call, kLineHeight);
+            Rect r;
+            if (call.Position) {
+                r = *call.Position;
+            } else if (call.Kind == GuiControlKind::Label) {
+                float width = PlaceWidth(call);
+                r = Place(call, width, LabelHeight(call, width));
+            } else {
+                r = Place(call, kLineHeight);
+            }
             Record(call, r);
             if (call.Kind == GuiControlKind::Label) _lastLabel = call.Text;
             break;

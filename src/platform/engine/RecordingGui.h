@@ -8,13 +8,16 @@
 // Layout is a plain flow with no margins or padding: in a vertical group controls stack
 // downwards at the group's width, in a horizontal group they line up rightwards; a control is 20
 // high and, in a row, 100 wide unless its options say otherwise; flexible space takes nothing.
-// That is enough to tell where a control lies relative to the others and to its area.
+// A label whose style wraps words is as high as its wrapped lines (WrapText at its width through
+// the GUI matrix, one font size a line, 4 more for the padding), and never less than 20. That is
+// enough to tell where a control lies relative to the others and to its area.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/engine/GUI.h"
+#include "platform/engine/TextLayout.h"
 
 namespace Platform::Engine {
 
@@ -35,6 +38,11 @@ struct GuiControl {
 
 class RecordingGui : public IGuiBackend {
 public:
+    // Text is measured with these metrics (not owned), or with CurrentTextMetrics() when null.
+    void SetTextMetrics(ITextMetrics* metrics) { _metrics = metrics; }
+    // The height of a label laid out at this width (GUI units).
+    float LabelHeight(const GuiCall& call, float width);
+
     void BeginPass(uint64_t frame) override;
     GuiAnswer Draw(const GuiCall& call) override;
 
@@ -78,13 +86,16 @@ private:
         Rect placed;           // a scroll view's own rectangle in its parent
     };
 
-    Rect Place(const GuiCall& call, float defaultHeight);
+    float PlaceWidth(const GuiCall& call) const;
+    Rect Place(const GuiCall& call, float width, float defaultHeight);
+    Rect Place(const GuiCall& call, float defaultHeight) { return Place(call, PlaceWidth(call), defaultHeight); }
     void Advance(Group& g, float width, float height);
     void Push(const GuiCall& call);
     void Pop();
     int Record(const GuiCall& call, const Rect& position);
     bool TakeInput(const GuiCall& call, GuiAnswer& answer, int record);
 
+    ITextMetrics* _metrics = nullptr;
     std::vector<GuiControl> _controls;
     std::vector<Group> _groups;
     std::vector<Input> _inputs;

@@ -11,6 +11,7 @@
 
 #include "platform/engine/GUI.h"
 #include "platform/engine/Screen.h"
+#include "platform/window/XFailures.h"
 
 namespace Platform::Window {
 
@@ -64,6 +65,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(int32_t width, int32_t height, cons
         return nullptr;
     }
     initialised = true;
+    CatchXFailures();
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     GLFWwindow* window = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
     if (!window) {
@@ -89,6 +91,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(int32_t width, int32_t height, cons
     glfwSetCharCallback(window, &GameWindow::OnChar);
     glfwSetKeyCallback(window, &GameWindow::OnKey);
     self->_previousGui = Engine::GUI::SetBackend(self->_gui);
+    // Every layout of the process measures text in the fonts drawn here.
+    self->_previousMetrics = Engine::SetTextMetrics(self->_gui);
     self->_installed = true;
     int w = 0, h = 0;
     glfwGetFramebufferSize(window, &w, &h);
@@ -103,6 +107,8 @@ GameWindow::~GameWindow() {
         // Puts back what was there before, unless someone installed another backend since.
         auto current = Engine::GUI::SetBackend(_previousGui);
         if (current != _gui) Engine::GUI::SetBackend(current);
+        auto metrics = Engine::SetTextMetrics(_previousMetrics);
+        if (metrics != _gui) Engine::SetTextMetrics(metrics);
     }
     if (_rendererReady) {
         glfwMakeContextCurrent(_window);
@@ -115,20 +121,17 @@ GameWindow::~GameWindow() {
 
 bool GameWindow::CloseRequested() const { return glfwWindowShouldClose(_window); }
 
+bool GameWindow::Gone() const { return XWindowGone(); }
+
 bool GameWindow::BeginFrame() {
     glfwPollEvents();
-    if (CloseRequested()) return false;
+    if (Gone() || CloseRequested()) return false;
     int w = 0, h = 0;
     glfwGetFramebufferSize(_window, &w, &h);
     if (w > 0 && h > 0) {  // a minimised window keeps the screen it had
         Engine::Screen::SetResolution(w, h);
         Engine::Screen::SetSafeArea(std::nullopt);
     }
-    if (_gui->TakeFontChange()) {
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
-        ImGui_ImplOpenGL3_CreateFontsTexture();
-    }
-    ImGui_ImplOpenGL3_NewFrame();
     double now = glfwGetTime();
     _gui->BeginFrame({static_cast<float>(w), static_cast<float>(h)}, static_cast<float>(now - _lastTime));
     _lastTime = now;
@@ -136,6 +139,13 @@ bool GameWindow::BeginFrame() {
 }
 
 void GameWindow::EndFrame() {
+    // The pass may have given the fonts new characters; the frame is rendered with them.
+    _gui->MakeCurrent();
+    ImGui_ImplOpenGL3_NewFrame();  // makes the renderer's objects the first time
+    if (_gui->TakeFontChange()) {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
     ImDrawData* data = _gui->EndFrame();
     int w = 0, h = 0;
     glfwGetFramebufferSize(_window, &w, &h);

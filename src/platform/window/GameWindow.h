@@ -1,7 +1,8 @@
 #pragma once
 // A desktop window with an OpenGL context in which the GUI is drawn by ImGuiBackend. The window's
 // mouse, wheel and keyboard events go to the backend; its size in pixels is the screen
-// (Screen::SetResolution, with the whole window as the safe area) at every frame.
+// (Screen::SetResolution, with the whole window as the safe area) at every frame. While it is
+// open, the backend's fonts are the text metrics of every GUI layout.
 //
 // One frame: BeginFrame (takes the window's events, opens the GUI frame), the engine's frame,
 // EndFrame (clears to the background colour, renders the GUI and shows the frame). Main thread
@@ -40,11 +41,14 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    // False once the user asked to close the window.
+    // False once the user asked to close the window, or once it is gone.
     bool BeginFrame();
     void EndFrame();
 
     bool CloseRequested() const;
+    // True once another client destroyed the window: the X requests on it failed (and ended
+    // nothing but the window).
+    bool Gone() const;
     const std::shared_ptr<ImGuiBackend>& Gui() const { return _gui; }
     // Keeps the pixels of every frame drawn from now on (read back before it is shown).
     void SetCapture(bool capture) { _capture = capture; }
@@ -61,6 +65,7 @@ private:
     GLFWwindow* _window = nullptr;
     std::shared_ptr<ImGuiBackend> _gui;
     std::shared_ptr<Engine::IGuiBackend> _previousGui;
+    std::shared_ptr<Engine::ITextMetrics> _previousMetrics;
     bool _installed = false;
     bool _rendererReady = false;
     bool _capture = false;

@@ -222,14 +222,14 @@ TEST_F(GameWindowTest, ColoursTintsAndTheEnabledFlagShowInThePixels) {
 TEST_F(GameWindowTest, FontSizesScaleWithTheMatrixAndWordWrapBreaksLines) {
     const std::string longText = "words that do not fit on one line of this label";
     const Image& image = Frame("text", [&] {
-        GUIStyle small = GUI::skin().label, large = GUI::skin().label, wrapped = GUI::skin().label;
+        GUIStyle small = GUI::skin().label, large = GUI::skin().label, unwrapped = GUI::skin().label;
         small.fontSize = 10;
         large.fontSize = 20;
-        wrapped.wordWrap = true;
+        unwrapped.wordWrap = false;
         GUI::Label({0, 0, 200, 40}, "Hg", small);
         GUI::Label({200, 0, 200, 40}, "Hg", large);
-        GUI::Label({0, 50, 120, 90}, longText, wrapped);
-        GUI::Label({200, 50, 120, 90}, longText);
+        GUI::Label({0, 50, 120, 90}, longText);  // the skin's label wraps
+        GUI::Label({200, 50, 120, 90}, longText, unwrapped);
         GUI::SetMatrix(Matrix4x4::Scale({2, 2, 1}));
         GUI::Label({0, 75, 100, 20}, "Hg", small);
     });

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "platform/engine/GUI.h"
 #include "platform/engine/Screen.h"
@@ -123,6 +124,8 @@ ImGuiBackend::ImGuiBackend() : _context(ImGui::CreateContext()) {
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     LoadGlyphs();
+    _fontChanged = false;  // the renderer makes its first texture from what is there
+    _layout.SetTextMetrics(this);
 }
 
 void ImGuiBackend::LoadGlyphs() {
@@ -139,30 +142,45 @@ void ImGuiBackend::LoadGlyphs() {
     for (float pixels : kAtlasPixels) _fonts.push_back(LoadFont(atlas, _ranges->Data, pixels));
     atlas.Build();
     _font = _fonts.back();
-    _missing.clear();
+    _fontChanged = true;
 }
 
-bool ImGuiBackend::TakeFontChange() {
-    if (_missing.empty()) return false;
-    MakeCurrent();
-    _glyphs.insert(_missing.begin(), _missing.end());
-    LoadGlyphs();
-    return true;
-}
+bool ImGuiBackend::TakeFontChange() { return std::exchange(_fontChanged, false); }
 
-void ImGuiBackend::NoteMissingGlyphs(std::string_view text) {
+void ImGuiBackend::EnsureGlyphs(std::u32string_view text) {
     if (!_font) return;
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        unsigned int c = 0;
-        int used = ImTextCharFromUtf8(&c, p, end);
-        if (used <= 0) break;
-        p += used;
-        if (c >= 0x20 && c <= IM_UNICODE_CODEPOINT_MAX && !_glyphs.count(c) &&
-            !_font->FindGlyphNoFallback(static_cast<ImWchar>(c)))
-            _missing.insert(c);
+    bool added = false;
+    for (char32_t c : text) {
+        if (c < 0x20 || c > IM_UNICODE_CODEPOINT_MAX || _glyphs.count(c) ||
+            _font->FindGlyphNoFallback(static_cast<ImWchar>(c)))
+            continue;
+        _glyphs.insert(c);  // tried once: a character no font has is not looked for again
+        added = true;
     }
+    if (!added) return;
+    MakeCurrent();
+    LoadGlyphs();
+}
+
+void ImGuiBackend::EnsureGlyphs(std::string_view text) {
+    if (!text.empty()) EnsureGlyphs(Engine::DecodeUtf8(text));
+}
+
+std::vector<float> ImGuiBackend::Advances(std::u32string_view text, float pixels) {
+    EnsureGlyphs(text);
+    std::vector<float> out;
+    out.reserve(text.size());
+    ImFont* font = FontFor(pixels);
+    float scale = font && font->FontSize > 0 ? pixels / font->FontSize : 0;
+    for (char32_t c : text)
+        out.push_back(font ? (c <= IM_UNICODE_CODEPOINT_MAX ? font->GetCharAdvance(static_cast<ImWchar>(c))
+                                                            : font->FallbackAdvanceX) * scale
+                           : 0);
+    return out;
+}
+
+void ImGuiBackend::Emit(DrawOp op) {
+    if (_frameOpen) _ops.push_back(std::move(op));
 }
 
 ImGuiBackend::~ImGuiBackend() { ImGui::DestroyContext(_context); }
@@ -171,22 +189,23 @@ void ImGuiBackend::MakeCurrent() { ImGui::SetCurrentContext(_context); }
 
 void ImGuiBackend::BeginFrame(Vector2 displaySize, float deltaSeconds) {
     MakeCurrent();
-    auto& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(displaySize.x, displaySize.y);
-    io.DeltaTime = deltaSeconds > 0 ? deltaSeconds : 1.f / 60;
-    ImGui::NewFrame();
+    _displaySize = displaySize;
+    _deltaSeconds = deltaSeconds > 0 ? deltaSeconds : 1.f / 60;
+    _ops.clear();
     _frameOpen = true;
 }
 
-void ImGuiBackend::CloseOpenGroups() {
-    // A group left open (an End missing) still gets its channels merged, or its content is lost.
-    for (auto it = _openGroups.rbegin(); it != _openGroups.rend(); ++it)
-        if (it->behind && _frameOpen) it->behind->Merge(ImGui::GetBackgroundDrawList());
-    _openGroups.clear();
-}
-
 ImDrawData* ImGuiBackend::EndFrame() {
-    CloseOpenGroups();
+    _openGroups.clear();
+    MakeCurrent();
+    auto& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(_displaySize.x, _displaySize.y);
+    io.DeltaTime = _deltaSeconds > 0 ? _deltaSeconds : 1.f / 60;
+    ImGui::NewFrame();
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    _standIns = 0;
+    for (auto& op : _ops) op(list);
+    _ops.clear();
     _frameOpen = false;
     ImGui::Render();
     return ImGui::GetDrawData();
@@ -248,7 +267,7 @@ void ImGuiBackend::BeginPass(uint64_t frame) {
     _textFields = 0;
     _scrollViews = 0;
     _openScrolls.clear();
-    CloseOpenGroups();
+    _openGroups.clear();
     _extents = std::move(_nextExtents);
     _nextExtents.clear();
     _clips.clear();
@@ -279,13 +298,13 @@ void ImGuiBackend::PushClip(const Rect& screen) {
     c.x1 = std::max(c.x1, c.x0);
     c.y1 = std::max(c.y1, c.y0);
     _clips.push_back(c);
-    if (Drawing()) ImGui::GetBackgroundDrawList()->PushClipRect(ImVec2(c.x0, c.y0), ImVec2(c.x1, c.y1), false);
+    Emit([c](ImDrawList& list) { list.PushClipRect(ImVec2(c.x0, c.y0), ImVec2(c.x1, c.y1), false); });
 }
 
 void ImGuiBackend::PopClip() {
     if (_clips.empty()) return;
     _clips.pop_back();
-    if (Drawing()) ImGui::GetBackgroundDrawList()->PopClipRect();
+    Emit([](ImDrawList& list) { list.PopClipRect(); });
 }
 
 Vector2 ImGuiBackend::Scrolled(const GuiCall& call, const Rect& screen, size_t index) {
@@ -317,6 +336,7 @@ Vector2 ImGuiBackend::Scrolled(const GuiCall& call, const Rect& screen, size_t i
 
 GuiAnswer ImGuiBackend::Draw(const GuiCall& call) {
     GuiAnswer answer{false, call.Value, call.Text, call.Scroll};
+    EnsureGlyphs(call.Text);
     size_t before = _layout.Controls().size();
     _layout.Draw(call);
     const auto& controls = _layout.Controls();
@@ -361,6 +381,7 @@ GuiAnswer ImGuiBackend::Draw(const GuiCall& call) {
             }
             GuiCall shown = call;
             shown.Text = answer.Text;
+            EnsureGlyphs(shown.Text);
             DrawControl(shown, *placed, false, _focused == index && call.Enabled);
             break;
         }
@@ -391,9 +412,9 @@ GuiAnswer ImGuiBackend::Draw(const GuiCall& call) {
                 const Rect& s = view.ScreenRect;
                 float share = extent.view.y / extent.content.y;
                 float at = std::clamp(open.scroll.y / extent.content.y, 0.f, 1.f - share);
-                ImGui::GetBackgroundDrawList()->AddRectFilled(
-                    ImVec2(s.xMax() - 4, s.y + at * s.height), ImVec2(s.xMax() - 1, s.y + (at + share) * s.height),
-                    Packed(Times(kScrollThumb, call.Tint), call.Enabled));
+                ImVec2 a(s.xMax() - 4, s.y + at * s.height), b(s.xMax() - 1, s.y + (at + share) * s.height);
+                uint32_t colour = Packed(Times(kScrollThumb, call.Tint), call.Enabled);
+                Emit([=](ImDrawList& list) { list.AddRectFilled(a, b, colour); });
             }
             break;
         }
@@ -402,13 +423,7 @@ GuiAnswer ImGuiBackend::Draw(const GuiCall& call) {
         case GuiControlKind::BeginHorizontal:
         case GuiControlKind::BeginVertical: {
             // A group in the box style gets the box behind what it holds, drawn once its size is known.
-            OpenGroup group{record, call, nullptr};
-            if (call.Style.name == GUI::skin().box.name && Drawing()) {
-                group.behind = std::make_shared<ImDrawListSplitter>();
-                group.behind->Split(ImGui::GetBackgroundDrawList(), 2);
-                group.behind->SetCurrentChannel(ImGui::GetBackgroundDrawList(), 1);
-            }
-            _openGroups.push_back(std::move(group));
+            _openGroups.push_back({record, call, _ops.size()});
             break;
         }
         case GuiControlKind::EndHorizontal:
@@ -416,13 +431,14 @@ GuiAnswer ImGuiBackend::Draw(const GuiCall& call) {
             if (_openGroups.empty()) break;
             OpenGroup group = std::move(_openGroups.back());
             _openGroups.pop_back();
-            if (!group.behind) break;
-            ImDrawList* list = ImGui::GetBackgroundDrawList();
-            group.behind->SetCurrentChannel(list, 0);
+            if (group.call.Style.name != GUI::skin().box.name || !Drawing() || group.firstOp > _ops.size()) break;
+            std::vector<DrawOp> held(std::make_move_iterator(_ops.begin() + static_cast<ptrdiff_t>(group.firstOp)),
+                                     std::make_move_iterator(_ops.end()));
+            _ops.resize(group.firstOp);
             GuiCall box = group.call;
             box.Kind = GuiControlKind::Box;
             DrawControl(box, controls[group.record], false, false);
-            group.behind->Merge(list);
+            for (auto& op : held) _ops.push_back(std::move(op));
             break;
         }
         default:
@@ -434,28 +450,49 @@ GuiAnswer ImGuiBackend::Draw(const GuiCall& call) {
 
 void ImGuiBackend::DrawText(const Rect& s, std::string_view text, float pixels, uint32_t colour, bool wrap,
                             int hAlign, float leftPad, bool top) {
-    if (text.empty() || !_font) return;
-    NoteMissingGlyphs(text);
+    if (text.empty() || !_font || !Drawing()) return;
     Clip visible = Visible(s);
     if (visible.x1 <= visible.x0 || visible.y1 <= visible.y0) return;
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    float wrapWidth = wrap ? std::max(1.f, s.width - 2 * leftPad) : 0.f;
-    ImFont* font = FontFor(pixels);
-    ImVec2 size = font->CalcTextSizeA(pixels, FLT_MAX, wrapWidth, begin, end);
+    // The lines the layout measured: wrapped where the style says, else the text as it is.
+    std::vector<Engine::TextLine> lines;
+    if (wrap) {
+        lines = Engine::WrapText(text, pixels, std::max(1.f, s.width - 2 * leftPad), *this);
+    } else {
+        Vector2 size = MeasureText(text, pixels);
+        lines.push_back({0, text.size(), size.x});
+    }
+    Vector2 size{0, wrap ? pixels * static_cast<float>(lines.size()) : MeasureText(text, pixels).y};
+    for (const auto& line : lines) size.x = std::max(size.x, line.width);
     float x = s.x + leftPad;
     if (hAlign == 0) x = s.x + std::max(leftPad, (s.width - size.x) / 2);
     if (hAlign > 0) x = s.xMax() - leftPad - size.x;
     // Labels start at the top, as does text taller than its rectangle; the rest sits in the middle.
     float y = top || size.y > s.height ? s.y + (top ? 1 : 0) : s.y + (s.height - size.y) / 2;
     ImVec4 clip(visible.x0, visible.y0, visible.x1, visible.y1);
-    ImGui::GetBackgroundDrawList()->AddText(font, pixels, ImVec2(std::floor(x), std::floor(y)), colour, begin, end,
-                                            wrapWidth, &clip);
+    for (const auto& line : lines) {
+        if (line.end > line.begin) {
+            ImVec2 at(std::floor(x), std::floor(y));
+            Emit([this, pixels, at, colour, clip, piece = std::string(text.substr(line.begin, line.end - line.begin))](
+                     ImDrawList& list) {
+                ImFont* font = FontFor(pixels);
+                for (char32_t c : Engine::DecodeUtf8(piece))
+                    if (c >= 0x20 && (c > IM_UNICODE_CODEPOINT_MAX || !font->FindGlyphNoFallback(static_cast<ImWchar>(c))))
+                        ++_standIns;
+                list.AddText(font, pixels, at, colour, piece.data(), piece.data() + piece.size(), 0, &clip);
+            });
+        }
+        y += pixels;
+    }
 }
 
 void ImGuiBackend::DrawControl(const GuiCall& call, const GuiControl& placed, bool hot, bool focused) {
     if (!Drawing()) return;
-    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    auto fill = [this](ImVec2 a, ImVec2 b, uint32_t colour, float rounding = 0) {
+        Emit([=](ImDrawList& list) { list.AddRectFilled(a, b, colour, rounding); });
+    };
+    auto outline = [this](ImVec2 a, ImVec2 b, uint32_t colour, float rounding = 0, float thickness = 1) {
+        Emit([=](ImDrawList& list) { list.AddRect(a, b, colour, rounding, 0, thickness); });
+    };
     const Rect& s = placed.ScreenRect;
     ImVec2 a(s.x, s.y), b(s.xMax(), s.yMax());
     float scale = std::abs(call.Matrix(1, 1)) > 0 ? std::abs(call.Matrix(1, 1)) : 1;
@@ -464,30 +501,30 @@ void ImGuiBackend::DrawControl(const GuiCall& call, const GuiControl& placed, bo
     uint32_t text = Packed(textColour, call.Enabled);
     bool wrap = call.Style.wordWrap;
     switch (call.Kind) {
-        case GuiControlKind::Label: DrawText(s, call.Text, pixels, text, wrap, -1, 2, true); break;
+        case GuiControlKind::Label: DrawText(s, call.Text, pixels, text, wrap, -1, Engine::kLabelPadding, true); break;
         case GuiControlKind::Box:
-            list->AddRectFilled(a, b, Packed(Times(kBoxFill, call.Tint), call.Enabled));
-            list->AddRect(a, b, Packed(Times(kBorder, call.Tint), call.Enabled));
+            fill(a, b, Packed(Times(kBoxFill, call.Tint), call.Enabled));
+            outline(a, b, Packed(Times(kBorder, call.Tint), call.Enabled));
             DrawText({s.x, s.y, s.width, std::min(s.height, pixels * 1.4f)}, call.Text, pixels, text, wrap, 0, 2);
             break;
-        case GuiControlKind::FillRect: list->AddRectFilled(a, b, Packed(Times(call.Fill, call.Tint), true)); break;
+        case GuiControlKind::FillRect: fill(a, b, Packed(Times(call.Fill, call.Tint), true)); break;
         case GuiControlKind::Button: {
             bool held = hot && _pressed && call.Enabled;
-            Color fill = held ? kButtonHeld : hot && call.Enabled ? kButtonHot : kButton;
-            list->AddRectFilled(a, b, Packed(Times(fill, call.Tint), call.Enabled), 3 * scale);
-            list->AddRect(a, b, Packed(Times(kBorder, call.Tint), call.Enabled), 3 * scale);
+            Color face = held ? kButtonHeld : hot && call.Enabled ? kButtonHot : kButton;
+            fill(a, b, Packed(Times(face, call.Tint), call.Enabled), 3 * scale);
+            outline(a, b, Packed(Times(kBorder, call.Tint), call.Enabled), 3 * scale);
             DrawText(s, call.Text, pixels, text, wrap, 0, 4);
             break;
         }
         case GuiControlKind::Toggle: {
             float side = std::max(4.f, std::min(s.height - 4, pixels + 2));
             ImVec2 boxA(s.x + 2, s.y + (s.height - side) / 2), boxB(boxA.x + side, boxA.y + side);
-            list->AddRectFilled(boxA, boxB, Packed(Times(hot && call.Enabled ? kButtonHot : kButton, call.Tint),
+            fill(boxA, boxB, Packed(Times(hot && call.Enabled ? kButtonHot : kButton, call.Tint),
                                                    call.Enabled));
-            list->AddRect(boxA, boxB, Packed(Times(kBorder, call.Tint), call.Enabled));
+            outline(boxA, boxB, Packed(Times(kBorder, call.Tint), call.Enabled));
             if (call.Value) {
                 float m = side * 0.22f;
-                list->AddRectFilled(ImVec2(boxA.x + m, boxA.y + m), ImVec2(boxB.x - m, boxB.y - m),
+                fill(ImVec2(boxA.x + m, boxA.y + m), ImVec2(boxB.x - m, boxB.y - m),
                                     Packed(Times(kCheck, textColour), call.Enabled));
             }
             float offset = side + 8;
@@ -496,9 +533,9 @@ void ImGuiBackend::DrawControl(const GuiCall& call, const GuiControl& placed, bo
             break;
         }
         case GuiControlKind::TextField: {
-            list->AddRectFilled(a, b, Packed(Times(kField, call.Tint), call.Enabled), 2 * scale);
-            list->AddRect(a, b, Packed(Times(focused ? kFocusBorder : kBorder, call.Tint), call.Enabled), 2 * scale,
-                          0, focused ? 2.f : 1.f);
+            fill(a, b, Packed(Times(kField, call.Tint), call.Enabled), 2 * scale);
+            outline(a, b, Packed(Times(focused ? kFocusBorder : kBorder, call.Tint), call.Enabled), 2 * scale,
+                          focused ? 2.f : 1.f);
             float pad = 4;
             float width = MeasureText(call.Text, pixels).x;
             // While editing, the end of a long text stays in sight.
@@ -506,7 +543,8 @@ void ImGuiBackend::DrawControl(const GuiCall& call, const GuiControl& placed, bo
             DrawText({s.x - shift, s.y, s.width + shift, s.height}, call.Text, pixels, text, false, -1, pad);
             if (focused) {
                 float x = s.x + pad + width - shift + 1;
-                list->AddLine(ImVec2(x, s.y + s.height * 0.2f), ImVec2(x, s.yMax() - s.height * 0.2f), text, 1.5f);
+                ImVec2 from(x, s.y + s.height * 0.2f), to(x, s.yMax() - s.height * 0.2f);
+                Emit([=](ImDrawList& list) { list.AddLine(from, to, text, 1.5f); });
             }
             break;
         }

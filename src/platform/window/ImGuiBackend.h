@@ -4,8 +4,14 @@
 // control is drawn in that rectangle through the GUI matrix (scale and translation), its
 // background tinted by GUI::color() and its text by the colour and the content colour, dimmed
 // while GUI input is off. Text is drawn at the style's font size (0: kDefaultFontSize) times the
-// matrix's vertical scale, broken at the rectangle's width where the style wraps words. Areas and
-// scroll views clip what they hold; a group in the box style gets a box behind it.
+// matrix's vertical scale, broken into WrapText's lines at the rectangle's width where the style
+// wraps words; the backend is the layout's text metrics, so a wrapped label is as high as the
+// lines drawn in it. Areas and scroll views clip what they hold; a group in the box style gets a
+// box behind it.
+//
+// The fonts take every character of a text before the control is laid out, so no frame shows a
+// stand-in for a character the fonts have: the atlas is rebuilt during the pass when needed, and
+// what the pass draws is kept and put into ImGui's draw lists only at EndFrame.
 //
 // Input is given between passes (by the window, or by a test) and answered in the next pass:
 // - a click (press and release inside one control, no drag between) goes to the first control
@@ -16,9 +22,10 @@
 //   content's size is known from the previous pass);
 // - a control drawn while GUI input is off swallows what reaches it and answers nothing.
 // The backend owns its ImGui context (current from its construction on, and again at every
-// BeginFrame); controls are drawn between BeginFrame and EndFrame (outside a frame they are laid
+// EndFrame); controls are drawn between BeginFrame and EndFrame (outside a frame they are laid
 // out and answered, but not drawn). Main thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -27,11 +34,12 @@
 #include <vector>
 
 #include "platform/engine/RecordingGui.h"
+#include "platform/engine/TextLayout.h"
 
 struct ImDrawData;
+struct ImDrawList;
 struct ImFont;
 struct ImGuiContext;
-struct ImDrawListSplitter;
 template <typename T>
 struct ImVector;
 
@@ -43,10 +51,10 @@ using Engine::GuiCall;
 using Engine::Rect;
 using Engine::Vector2;
 
-class ImGuiBackend : public Engine::IGuiBackend {
+class ImGuiBackend : public Engine::IGuiBackend, public Engine::ITextMetrics {
 public:
     // The text size of a style whose font size is 0.
-    static constexpr float kDefaultFontSize = 14;
+    static constexpr float kDefaultFontSize = Engine::kDefaultFontSize;
     // Where the pixels of a drag must go before it stops being a click.
     static constexpr float kDragThreshold = 6;
     // Screen pixels scrolled by one notch of the wheel.
@@ -71,11 +79,15 @@ public:
     void Character(char32_t codepoint);
     void KeyPress(Key key);
 
+    // The fonts' advances; characters they lack are added to them first.
+    std::vector<float> Advances(std::u32string_view text, float pixels) override;
+
     void MakeCurrent();
-    // Characters drawn that the fonts lacked are added to them between frames: true when that
-    // happened, and the renderer must take the fonts' new texture. Call it before BeginFrame.
+    // True when the fonts took new characters since the last call: the renderer must take the
+    // fonts' new texture before EndFrame renders with it.
     bool TakeFontChange();
-    // Opens and closes one ImGui frame of this display size; EndFrame gives what to render.
+    // Opens and closes one frame of this display size; EndFrame puts what the pass drew into an
+    // ImGui frame and gives what to render.
     void BeginFrame(Vector2 displaySize, float deltaSeconds);
     ImDrawData* EndFrame();
 
@@ -85,6 +97,8 @@ public:
     Vector2 MeasureText(std::string_view text, float pixels) const;
     // Whether the fonts hold every character of the text.
     bool HasGlyphs(std::string_view text) const;
+    // Characters the last frame drew with a stand-in glyph, the fonts lacking them.
+    size_t StandIns() const { return _standIns; }
 
 private:
     struct Click {
@@ -110,15 +124,18 @@ private:
     struct OpenGroup {
         int record;
         GuiCall call;
-        std::shared_ptr<ImDrawListSplitter> behind;  // set for a group drawn as a box
+        size_t firstOp;  // where its box goes, behind what it holds
     };
+    using DrawOp = std::function<void(ImDrawList&)>;
     struct Extent {
         Vector2 view, content;
     };
 
     void LoadGlyphs();
-    void CloseOpenGroups();
-    void NoteMissingGlyphs(std::string_view text);
+    // Adds to the fonts the characters they lack (each one tried once).
+    void EnsureGlyphs(std::u32string_view text);
+    void EnsureGlyphs(std::string_view text);
+    void Emit(DrawOp op);
     bool Drawing() const { return _frameOpen; }
     Clip Visible(const Rect& screen) const;
     // The first click of this pass inside the visible part of the rectangle, taken.
@@ -138,8 +155,12 @@ private:
     std::vector<ImFont*> _fonts;  // one a size of the atlas
     std::unique_ptr<ImVector<unsigned short>> _ranges;  // what the atlas was built from
     std::set<char32_t> _glyphs;   // added to the usual ranges
-    std::set<char32_t> _missing;  // drawn since, and lacking
+    bool _fontChanged = false;
     bool _frameOpen = false;
+    Vector2 _displaySize;
+    float _deltaSeconds = 0;
+    std::vector<DrawOp> _ops;     // what this frame draws, in order
+    size_t _standIns = 0;
 
     // Raw input since the last pass.
     Vector2 _mouse{-1, -1};

@@ -356,17 +356,15 @@ TEST_F(PlayerWindowTest, ALongConsoleLineIsDrawnWholeInsideTheListAndScrolledTo)
     ASSERT_NE(last, nullptr);
     const Rect& r = last->ScreenRect;
     EXPECT_NEAR(r.yMax(), view->ScreenRect.yMax(), 1.f);
-    // Text in each of its lines on the screen, and none right of the list. (The list's height
-    // leaves 155 design units for what lies above it, which takes more here: its foot lies below
-    // the screen's.)
+    // The list ends on the screen, so every line of the entry is in sight: text in each, and
+    // none right of the list.
+    EXPECT_LE(view->ScreenRect.yMax(), 852.f);
     int lines = static_cast<int>((r.height - 4 * view->Matrix(1, 1)) / pixels);
     EXPECT_GE(lines, 5);
-    int shown = 0;
-    for (int i = 0; i < lines && r.y + (i + 1) * pixels < 852; ++i, ++shown) {
+    for (int i = 0; i < lines; ++i) {
         SCOPED_TRACE(i);
         EXPECT_GT(InkIn(scrolled, {r.x, r.y + 1 + i * pixels, r.width, pixels}, Bright).count, 20);
     }
-    EXPECT_GE(shown, 5);
     EXPECT_EQ(InkIn(scrolled, {view->ScreenRect.xMax(), r.y, 393 - view->ScreenRect.xMax(), r.height}, Bright).count, 0);
 }
 

@@ -147,6 +147,40 @@ TEST_F(GuiTest, LayoutFlowsControlsThroughAreasRowsAndScrollViews) {
     }
 }
 
+// Lines below an area's foot could never be scrolled into sight, so a view ends there.
+TEST_F(GuiTest, AScrollViewEndsAtTheFootOfItsArea) {
+    struct Case {
+        const char* name;
+        float above;     // taken in the area before the view
+        float asked;
+        bool inArea;
+        float height;
+    };
+    const Case kCases[] = {
+        {"room enough", 20, 100, true, 100},
+        {"cut at the foot", 150, 100, true, 50},
+        {"never shorter than a line", 195, 100, true, 20},
+        {"outside an area", 150, 100, false, 100},
+    };
+    const Case* current = nullptr;
+    Draw([&] {
+        if (current->inArea) GUILayout::BeginArea({0, 10, 100, 200});
+        GUILayout::Space(current->above);
+        GUILayout::BeginScrollView({0, 0}, {GUILayout::Height(current->asked)});
+        GUILayout::Label("inside");
+        GUILayout::EndScrollView();
+        if (current->inArea) GUILayout::EndArea();
+    });
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        current = &c;
+        Engine::Instance().Tick();
+        const GuiControl* view = gui->Find(GuiControlKind::BeginScrollView, "");
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->Position.height, c.height);
+    }
+}
+
 // With the fixed metrics a character is half the font size wide: 7 pixels at 14.
 TEST_F(GuiTest, ALabelIsAsHighAsItsWrappedLinesAndPushesWhatFollowsDown) {
     const std::string sixty(60, 'x');

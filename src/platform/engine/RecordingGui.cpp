@@ -131,6 +131,17 @@ int RecordingGui::Record(const GuiCall& call, const Rect& position) {
     return static_cast<int>(_controls.size()) - 1;
 }
 
+std::optional<float> RecordingGui::HeightLeftInArea() const {
+    const Group& parent = _groups.back();
+    const float y = parent.horizontal ? parent.content.y : parent.content.y + parent.cursor;
+    // The pass's own top group is the screen in pixels, not an area of the GUI's units.
+    for (size_t i = _groups.size(); i-- > 1;) {
+        if (_groups[i].kind == GuiControlKind::BeginScrollView) return std::nullopt;  // scrolls itself
+        if (_groups[i].kind == GuiControlKind::BeginArea) return _groups[i].content.yMax() - y;
+    }
+    return std::nullopt;
+}
+
 void RecordingGui::Push(const GuiCall& call) {
     Group child{call.Kind};
     child.horizontal = call.Kind == GuiControlKind::BeginHorizontal;
@@ -143,8 +154,12 @@ void RecordingGui::Push(const GuiCall& call) {
     auto& parent = _groups.back();
     if (call.Kind == GuiControlKind::BeginScrollView) {
         GuiCall sized = call;
-        if (!OptionValue(call, GUILayoutOption::Type::Height))
-            sized.Options.push_back(GUILayout::Height(kLineHeight * 5));
+        float height = OptionValue(call, GUILayoutOption::Type::Height).value_or(kLineHeight * 5);
+        // A view whose foot lies below its area's would hold lines that no scrolling brings into
+        // sight: it ends at the area's foot (and is never shorter than a line).
+        if (std::optional<float> left = HeightLeftInArea()) height = std::min(height, std::max(*left, kLineHeight));
+        std::erase_if(sized.Options, [](const GUILayoutOption& o) { return o.type == GUILayoutOption::Type::Height; });
+        sized.Options.push_back(GUILayout::Height(height));
         child.placed = Place(sized, kLineHeight * 5);
         child.content = {child.placed.x - call.Scroll.x, child.placed.y - call.Scroll.y, child.placed.width, 0};
         child.record = Record(call, child.placed);

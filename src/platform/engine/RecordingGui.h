@@ -10,8 +10,10 @@
 // high and, in a row, 100 wide unless its options say otherwise; flexible space takes nothing.
 // A label whose style wraps words is as high as its wrapped lines (WrapText at its width through
 // the GUI matrix, one font size a line, 4 more for the padding), and never less than 20. That is
-// enough to tell where a control lies relative to the others and to its area.
+// enough to tell where a control lies relative to the others and to its area. A scroll view
+// ends at the foot of its area when it asks for more height than the area has left.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +92,9 @@ private:
     Rect Place(const GuiCall& call, float width, float defaultHeight);
     Rect Place(const GuiCall& call, float defaultHeight) { return Place(call, PlaceWidth(call), defaultHeight); }
     void Advance(Group& g, float width, float height);
+    // What the innermost area has left below the current place, in GUI units; none outside an
+    // area or inside a scroll view.
+    std::optional<float> HeightLeftInArea() const;
     void Push(const GuiCall& call);
     void Pop();
     int Record(const GuiCall& call, const Rect& position);

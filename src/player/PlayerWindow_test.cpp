@@ -502,13 +502,20 @@ TEST_F(PlayerWindowTest, AWindowDestroyedFromOutsideEndsThePlayerWithItsLineAndC
     EXPECT_EQ(player.Output().find("X Error"), std::string::npos) << player.Output();
 }
 
+// The limit must leave the run time to end first; under a sanitizer it takes several times as long.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr const char* kGiveUpSeconds = "60";
+#else
+constexpr const char* kGiveUpSeconds = "15";
+#endif
+
 // With --console the run's own lines fill the console's list, and --max-seconds still ends a
 // window left open after the run.
 TEST_F(PlayerWindowTest, WithConsoleTheRunsLinesAreListedAndMaxSecondsStillEndsIt) {
     window.reset();
     PlayerProcess player(scratch);
-    ASSERT_TRUE(QvnTest::WaitForWindow("qvn_player", [&] { player.Start({"--console", "--max-seconds", "15"}); },
-                                       60000))
+    auto start = [&] { player.Start({"--console", "--max-seconds", kGiveUpSeconds}); };
+    ASSERT_TRUE(QvnTest::WaitForWindow("qvn_player", start, 60000))
         << player.Output();
     ASSERT_TRUE(player.WaitForOutput(kGameQuit, 120000)) << player.Output();
     ASSERT_NE(player.Output().find("[HotMain] answer "), std::string::npos) << player.Output();
@@ -520,7 +527,8 @@ TEST_F(PlayerWindowTest, WithConsoleTheRunsLinesAreListedAndMaxSecondsStillEndsI
         EXPECT_GT(InkIn(shown, {2, static_cast<float>(y), 360, 40}, Bright).count, 100);
     }
     EXPECT_EQ(player.Wait(), kGaveUp) << player.Output();
-    EXPECT_NE(player.Output().find("qvn_player: gave up after 15 s\n"), std::string::npos) << player.Output();
+    EXPECT_NE(player.Output().find(std::string("qvn_player: gave up after ") + kGiveUpSeconds + " s\n"), std::string::npos)
+        << player.Output();
 }
 
 }  // namespace

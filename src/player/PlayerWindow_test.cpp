@@ -17,12 +17,16 @@
 #include <sstream>
 #include <thread>
 
+#include "boot/Main.h"
 #include "platform/base/Console.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GUI.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/RecordingGui.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Screen.h"
+#include "platform/tasks/Timers.h"
 #include "platform/window/GameWindow.h"
 #include "player/Player.h"
 #include "support/XvfbDisplay.h"
@@ -318,6 +322,62 @@ TEST_F(PlayerWindowTest, AConsoleOpenedBeforeTheFirstFrameListsTheLinesLoggedBef
         ExpectDrawn(first, c);
     }
     EXPECT_EQ(listed, 2);
+}
+
+// The real boot chain and sample module in this process, with the console opened before the
+// first frame as --console does it: the run's own answer lines are in the console's list on the
+// recording backend and drawn in the same frames.
+TEST_F(PlayerWindowTest, TheSampleRunsAnswerLinesFillAConsoleOpenedBeforeItsFirstFrame) {
+    const fs::path root = QVN_PLAYER_ASSETS;
+    Application::SetPaths(root.string(), (scratch / "PersistentData").string(), (root / "StreamingAssets").string());
+    Resources::SetAssetFolder((root / "Resources").string());
+    // Frame time, as the headless player has it, so the run's waits take frames, not seconds.
+    auto timers = std::make_shared<Platform::VirtualTimerService>();
+    Platform::ScopedTimers timersScope(timers);
+    TestUIManager::Instance()->OpenToolsAndConsole();
+    GameObject::Create("Main")->AddComponent<Core::Main::Main>();
+
+    Frame("sample-run-first-frame");
+    window->Window().SetCapture(false);  // the frames of the run itself need no pictures
+    int frames = 0;
+    for (; frames < 5000 && !Application::QuitRequested(); ++frames) {
+        ASSERT_TRUE(window->Frame(Engine::Instance()));
+        timers->Advance(16);
+    }
+    window->Window().SetCapture(true);
+    ASSERT_EQ(Application::QuitRequested(), std::optional<int32_t>(0)) << "the run ends by itself after " << frames;
+    auto answers = [&] {
+        std::vector<const GuiControl*> lines;
+        for (const auto& c : tee->recorded.Controls())
+            if (c.Kind == GuiControlKind::Label && c.Text.find("[HotMain] answer ") != std::string::npos) lines.push_back(&c);
+        return lines;
+    };
+    Frame("sample-run-ended");
+    EXPECT_GE(answers().size(), 30u) << "every answer of the run is listed";
+
+    // Searched for, the answers alone are listed: each drawn in its place, wrapped inside the list.
+    const GuiControl* search = FieldAfter("搜索关键词（支持大小写无关包含匹配）");
+    ASSERT_NE(search, nullptr);
+    Click({search->ScreenRect.x + 20, Centre(search->ScreenRect).y});
+    ASSERT_TRUE(QvnTest::TypeKeys("answer "));
+    Frame("sample-run-typed");
+    const Image& end = Frame("sample-run-answers");
+    ASSERT_EQ(FieldAfter("搜索关键词（支持大小写无关包含匹配）")->Text, "answer ");
+    const GuiControl* view = Recorded(GuiControlKind::BeginScrollView, "");
+    ASSERT_NE(view, nullptr);
+    int shown = 0;
+    for (const GuiControl* line : answers()) {
+        const Rect& r = line->ScreenRect;
+        if (r.y < view->ScreenRect.y || r.yMax() > view->ScreenRect.yMax()) continue;
+        SCOPED_TRACE(line->Text);
+        ++shown;
+        EXPECT_GT(InkIn(end, r, Bright).count, 100);
+        EXPECT_LE(r.xMax(), view->ScreenRect.xMax());
+    }
+    EXPECT_GE(shown, 3);
+    EXPECT_EQ(InkIn(end, {view->ScreenRect.xMax(), view->ScreenRect.y, 393 - view->ScreenRect.xMax(),
+                          view->ScreenRect.height}, Bright).count,
+              0);
 }
 
 // A console line far longer than the list is wide wraps inside the list, and the list scrolls

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 #include <poll.h>
@@ -159,8 +160,8 @@ bool TypeKeys(const std::string& text) {
     Connection c;
     if (!HasXTest(c.x)) return false;
     for (char ch : text) {
-        if (ch < 'a' || ch > 'z') return false;
-        KeyCode code = XKeysymToKeycode(c.x, XStringToKeysym(std::string(1, ch).c_str()));
+        if ((ch < 'a' || ch > 'z') && ch != ' ') return false;
+        KeyCode code = XKeysymToKeycode(c.x, ch == ' ' ? XK_space : XStringToKeysym(std::string(1, ch).c_str()));
         if (!code) return false;
         XTestFakeKeyEvent(c.x, code, True, CurrentTime);
         XTestFakeKeyEvent(c.x, code, False, CurrentTime);

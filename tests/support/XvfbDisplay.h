@@ -119,7 +119,7 @@ bool WaitForWindow(const std::string& title, const std::function<void()>& start,
 bool ClickInWindow(const std::string& title, int x, int y);
 // Turns the wheel there: positive notches up (towards the start), negative down.
 bool WheelInWindow(const std::string& title, int x, int y, int notches);
-// Presses and releases the keys of these letters (a to z) on the focused window.
+// Presses and releases the keys of these letters (a to z, and the space bar) on the focused window.
 bool TypeKeys(const std::string& letters);
 // Destroys every top-level window of this title from this client, as `xdotool windowclose`
 // does; false when there is none.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
@@ -26,6 +27,8 @@ bool Expands(const GuiCall& call) {
 }  // namespace
 
 void RecordingGui::BeginPass(uint64_t frame) {
+    _wrappedBefore = std::move(_wrapped);
+    _wrapped.clear();
     _controls.clear();
     _groups.clear();
     Group top{GuiControlKind::BeginArea};
@@ -100,7 +103,26 @@ float RecordingGui::LabelHeight(const GuiCall& call, float width) {
     float sy = std::abs(call.Matrix(1, 1)) > 0 ? std::abs(call.Matrix(1, 1)) : 1;
     float fontSize = call.Style.fontSize > 0 ? static_cast<float>(call.Style.fontSize) : kDefaultFontSize;
     auto& metrics = _metrics ? *_metrics : CurrentTextMetrics();
-    size_t lines = WrapText(call.Text, fontSize * sy, std::max(1.f, width * sx - 2 * kLabelPadding), metrics).size();
+    const float pixels = fontSize * sy;
+    const float lineWidth = std::max(1.f, width * sx - 2 * kLabelPadding);
+    // The same text at the same size and width wraps the same way: a long console is measured
+    // once, not every frame. Entries not asked for in a pass are dropped after the next one.
+    std::string key(sizeof pixels + sizeof lineWidth + sizeof(ITextMetrics*), '\0');
+    const ITextMetrics* measuredBy = &metrics;
+    std::memcpy(key.data(), &pixels, sizeof pixels);
+    std::memcpy(key.data() + sizeof pixels, &lineWidth, sizeof lineWidth);
+    std::memcpy(key.data() + sizeof pixels + sizeof lineWidth, &measuredBy, sizeof measuredBy);
+    key += call.Text;
+    size_t lines = 0;
+    if (auto it = _wrapped.find(key); it != _wrapped.end()) {
+        lines = it->second;
+    } else if (auto seen = _wrappedBefore.extract(key)) {
+        lines = seen.mapped();
+        _wrapped.insert(std::move(seen));
+    } else {
+        lines = WrapText(call.Text, pixels, lineWidth, metrics).size();
+        _wrapped.emplace(std::move(key), lines);
+    }
     return std::max(kLineHeight, static_cast<float>(lines) * fontSize + 4);
 }
 

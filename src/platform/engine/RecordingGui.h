@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/GUI.h"
@@ -101,6 +102,8 @@ private:
     bool TakeInput(const GuiCall& call, GuiAnswer& answer, int record);
 
     ITextMetrics* _metrics = nullptr;
+    // Wrapped line counts by size, width, metrics and text, of this pass and the last.
+    std::unordered_map<std::string, size_t> _wrapped, _wrappedBefore;
     std::vector<GuiControl> _controls;
     std::vector<Group> _groups;
     std::vector<Input> _inputs;

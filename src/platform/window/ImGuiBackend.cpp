@@ -163,7 +163,15 @@ void ImGuiBackend::EnsureGlyphs(std::u32string_view text) {
 }
 
 void ImGuiBackend::EnsureGlyphs(std::string_view text) {
-    if (!text.empty()) EnsureGlyphs(Engine::DecodeUtf8(text));
+    if (text.empty() || !_font) return;
+    std::string key(text);
+    if (_ensured.contains(key)) return;
+    if (auto seen = _ensuredBefore.extract(key)) {
+        _ensured.insert(std::move(seen));
+        return;
+    }
+    EnsureGlyphs(Engine::DecodeUtf8(text));
+    _ensured.insert(std::move(key));
 }
 
 std::vector<float> ImGuiBackend::Advances(std::u32string_view text, float pixels) {
@@ -251,6 +259,8 @@ void ImGuiBackend::KeyPress(Key key) {
 }
 
 void ImGuiBackend::BeginPass(uint64_t frame) {
+    _ensuredBefore = std::move(_ensured);
+    _ensured.clear();
     // A click that reached no control of the last pass ends editing.
     for (auto& c : _clicks)
         if (!c.taken) _focused.reset();

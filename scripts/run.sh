@@ -41,11 +41,11 @@ if [ "$headless" = 1 ]; then args=(--headless "${args[@]}"); fi
 mkdir -p build/dev/logs
 log="$PWD/build/dev/logs/run-$(date +%Y%m%d-%H%M%S)-$$.log"
 finish() {
-  status=$?
-  # After Ctrl-C the terminal's cursor still stands behind its "^C".
-  if [ "$status" -gt 128 ]; then echo; fi
   # A bad command line ends the player before it writes any log.
   if [ -e "$log" ]; then echo "The whole log: $log"; fi
 }
 trap finish EXIT
+# After Ctrl-C the terminal's cursor still stands behind its "^C" (the exit trap alone cannot
+# tell: it sees status 0 then).
+trap 'echo; exit 130' INT
 build/dev/src/player/qvn_player --log-file "$log" "${args[@]}"

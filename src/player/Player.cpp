@@ -1,6 +1,7 @@
 #include "player/Player.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -164,10 +165,8 @@ bool OpenConsole() {
 
 // Seconds in their shortest form: "10", "2.5".
 std::string Seconds(double seconds) {
-    std::ostringstream out;
-    out.precision(15);
-    out << seconds;
-    return out.str();
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, seconds).ptr);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "study/StudyManager.h"
 
-#include <unordered_set>
-
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -42,6 +40,7 @@ namespace {
 
 // The engine's snapshot version; a snapshot of another version is never restored.
 constexpr std::string_view kVersion = "0.18.0-beta.4";
+constexpr const char* kNoCurrentGame = "The study manager has no current game";
 
 std::mutex gInstanceMutex;
 std::shared_ptr<StudyManager> gInstance;
@@ -187,7 +186,7 @@ void StudyManager::LogInfo() const {
 }
 
 const UBridge::WordGameModel& StudyManager::RequireGameInfo() const {
-    if (!GameInfo) throw Platform::InvalidOperationException("The study manager has no current game");
+    if (!GameInfo) throw Platform::InvalidOperationException(kNoCurrentGame);
     return *GameInfo;
 }
 
@@ -244,7 +243,7 @@ bool StudyManager::CheckInCardSpellGroup(const Platform::OrderedMap<std::string,
     }
     auto question = abTestConfig.find("card_spell_question");
     if (question == abTestConfig.end()) return false;
-    if (!game) throw Platform::InvalidOperationException("The study manager has no current game");
+    if (!game) throw Platform::InvalidOperationException(kNoCurrentGame);
     const int32_t bookId = game->BookId;
     if (std::find(books.Ids.begin(), books.Ids.end(), bookId) == books.Ids.end()) return false;
     group = question->second;

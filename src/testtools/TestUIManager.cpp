@@ -124,11 +124,7 @@ void TestUIManager::OnGUI() {
             if (tool->isGuiEnabled) tool->OnGUI();
         }
         bool open = GUILayout::Toggle(_consoleOpen, _consoleOpen ? "关闭移动端控制台" : "移动端控制台", size);
-        if (open != _consoleOpen) {
-            _consoleOpen = open;
-            auto console = _consoleWindow.lock();
-            if (Platform::Engine::IsAlive(console)) console->gameObject()->SetActive(open);
-        }
+        if (open != _consoleOpen) SetConsoleOpen(open);
     }
     GUILayout::EndArea();
     GUI::SetMatrix(Matrix4x4::identity());
@@ -136,10 +132,13 @@ void TestUIManager::OnGUI() {
 
 void TestUIManager::OpenToolsAndConsole() {
     isShowList = true;
-    if (_consoleOpen) return;
-    _consoleOpen = true;
+    if (!_consoleOpen) SetConsoleOpen(true);
+}
+
+void TestUIManager::SetConsoleOpen(bool open) {
+    _consoleOpen = open;
     auto console = _consoleWindow.lock();
-    if (Platform::Engine::IsAlive(console)) console->gameObject()->SetActive(true);
+    if (Platform::Engine::IsAlive(console)) console->gameObject()->SetActive(open);
 }
 
 void TestUIManager::OnDestroy() {

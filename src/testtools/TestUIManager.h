@@ -45,6 +45,8 @@ public:
 private:
     void Init();
     Platform::Engine::Routine LoadWatermark();
+    // Shows or hides the console object; collecting starts anew each time it is shown.
+    void SetConsoleOpen(bool open);
 
     bool isShowList = false;
     std::string watermarkText;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
@@ -27,8 +26,7 @@ bool Expands(const GuiCall& call) {
 }  // namespace
 
 void RecordingGui::BeginPass(uint64_t frame) {
-    _wrappedBefore = std::move(_wrapped);
-    _wrapped.clear();
+    _wrapped.NextPass();
     _controls.clear();
     _groups.clear();
     Group top{GuiControlKind::BeginArea};
@@ -105,24 +103,15 @@ float RecordingGui::LabelHeight(const GuiCall& call, float width) {
     auto& metrics = _metrics ? *_metrics : CurrentTextMetrics();
     const float pixels = fontSize * sy;
     const float lineWidth = std::max(1.f, width * sx - 2 * kLabelPadding);
-    // The same text at the same size and width wraps the same way: a long console is measured
-    // once, not every frame. Entries not asked for in a pass are dropped after the next one.
-    std::string key(sizeof pixels + sizeof lineWidth + sizeof(ITextMetrics*), '\0');
+    // The same text at the same size and width wraps the same way.
+    std::vector<Wrapped>& known = _wrapped.Get(call.Text);
     const ITextMetrics* measuredBy = &metrics;
-    std::memcpy(key.data(), &pixels, sizeof pixels);
-    std::memcpy(key.data() + sizeof pixels, &lineWidth, sizeof lineWidth);
-    std::memcpy(key.data() + sizeof pixels + sizeof lineWidth, &measuredBy, sizeof measuredBy);
-    key += call.Text;
-    size_t lines = 0;
-    if (auto it = _wrapped.find(key); it != _wrapped.end()) {
-        lines = it->second;
-    } else if (auto seen = _wrappedBefore.extract(key)) {
-        lines = seen.mapped();
-        _wrapped.insert(std::move(seen));
-    } else {
-        lines = WrapText(call.Text, pixels, lineWidth, metrics).size();
-        _wrapped.emplace(std::move(key), lines);
-    }
+    auto it = std::find_if(known.begin(), known.end(), [&](const Wrapped& w) {
+        return w.pixels == pixels && w.width == lineWidth && w.metrics == measuredBy;
+    });
+    if (it == known.end())
+        it = known.insert(known.end(), {pixels, lineWidth, measuredBy, WrapText(call.Text, pixels, lineWidth, metrics).size()});
+    const size_t lines = it->lines;
     return std::max(kLineHeight, static_cast<float>(lines) * fontSize + 4);
 }
 

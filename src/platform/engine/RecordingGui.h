@@ -16,7 +16,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/GUI.h"
@@ -102,8 +101,14 @@ private:
     bool TakeInput(const GuiCall& call, GuiAnswer& answer, int record);
 
     ITextMetrics* _metrics = nullptr;
-    // Wrapped line counts by size, width, metrics and text, of this pass and the last.
-    std::unordered_map<std::string, size_t> _wrapped, _wrappedBefore;
+    // How many lines a label's text wraps to, by size, width and metrics.
+    struct Wrapped {
+        float pixels;
+        float width;
+        const ITextMetrics* metrics;
+        size_t lines;
+    };
+    PerTextCache<std::vector<Wrapped>> _wrapped;
     std::vector<GuiControl> _controls;
     std::vector<Group> _groups;
     std::vector<Input> _inputs;

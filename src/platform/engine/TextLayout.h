@@ -4,9 +4,11 @@
 // its text into lines no wider than the control. The recording backend sizes labels with it and
 // the drawn backend draws the same lines, so both agree on every rectangle.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Platform::Engine {
@@ -39,6 +41,32 @@ ITextMetrics& CurrentTextMetrics();
 std::u32string DecodeUtf8(std::string_view text, std::vector<size_t>* offsets = nullptr);
 
 bool IsWideCharacter(char32_t c);
+
+// Values kept per text for as long as the texts are asked for: what neither this pass nor the
+// last one asked for is gone. A console of thousands of lines is then measured once, not every
+// frame. Lookups take the text as it is, without a copy.
+template <class V>
+class PerTextCache {
+public:
+    // The value of this text, default-made when neither this pass nor the last asked for it.
+    V& Get(std::string_view text) {
+        if (auto it = _now.find(text); it != _now.end()) return it->second;
+        if (auto it = _before.find(text); it != _before.end()) return _now.insert(_before.extract(it)).position->second;
+        return _now.try_emplace(std::string(text)).first->second;
+    }
+    void NextPass() {
+        _before = std::move(_now);
+        _now.clear();
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    using Map = std::unordered_map<std::string, V, Hash, std::equal_to<>>;
+    Map _now, _before;
+};
 
 // One line of wrapped text: its bytes and its width in pixels.
 struct TextLine {

@@ -164,14 +164,10 @@ void ImGuiBackend::EnsureGlyphs(std::u32string_view text) {
 
 void ImGuiBackend::EnsureGlyphs(std::string_view text) {
     if (text.empty() || !_font) return;
-    std::string key(text);
-    if (_ensured.contains(key)) return;
-    if (auto seen = _ensuredBefore.extract(key)) {
-        _ensured.insert(std::move(seen));
-        return;
-    }
+    bool& ensured = _ensured.Get(text);
+    if (ensured) return;
     EnsureGlyphs(Engine::DecodeUtf8(text));
-    _ensured.insert(std::move(key));
+    ensured = true;
 }
 
 std::vector<float> ImGuiBackend::Advances(std::u32string_view text, float pixels) {
@@ -259,8 +255,7 @@ void ImGuiBackend::KeyPress(Key key) {
 }
 
 void ImGuiBackend::BeginPass(uint64_t frame) {
-    _ensuredBefore = std::move(_ensured);
-    _ensured.clear();
+    _ensured.NextPass();
     // A click that reached no control of the last pass ends editing.
     for (auto& c : _clicks)
         if (!c.taken) _focused.reset();

@@ -31,7 +31,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/RecordingGui.h"
@@ -156,9 +155,8 @@ private:
     std::vector<ImFont*> _fonts;  // one a size of the atlas
     std::unique_ptr<ImVector<unsigned short>> _ranges;  // what the atlas was built from
     std::set<char32_t> _glyphs;   // added to the usual ranges
-    // Texts whose characters the fonts were given, in this pass and the last: a console of
-    // thousands of lines is not decoded again every frame.
-    std::unordered_set<std::string> _ensured, _ensuredBefore;
+    // Texts whose characters the fonts were given.
+    Engine::PerTextCache<bool> _ensured;
     bool _fontChanged = false;
     bool _frameOpen = false;
     Vector2 _displaySize;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "platform/base/Console.h"
 #include "platform/base/Exception.h"
 #include "platform/engine/Resources.h"
 
@@ -25,16 +26,27 @@ std::string CodeIntegrity::Sha256Hex(std::span<const std::uint8_t> bytes) {
     return hex;
 }
 
+CodeIntegrity::CodeIntegrity() {
+    using Platform::Engine::Resources;
+    auto text = Resources::LoadText(kDigestAsset);
+    if (!text) return;
+    try {
+        _digests = Platform::Json::Read<std::map<std::string, std::string>>(*text);
+    } catch (const std::exception& e) {
+        _unreadable = Resources::UnreadableLine(kDigestAsset, e);
+        return;
+    }
+    for (auto& [path, digest] : *_digests)
+        for (auto& c : digest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
 std::optional<std::string> CodeIntegrity::Refusal(const std::string& relativePath,
-                                                   std::span<const std::uint8_t> bytes) {
-    using Digests = std::map<std::string, std::string>;
-    auto digests = Platform::Engine::Resources::Load<Digests>(kDigestAsset);
-    if (!digests) return std::string("no packaged digest list ") + kDigestAsset;
-    auto it = digests->find(relativePath);
-    if (it == digests->end()) return "no packaged digest for " + relativePath;
-    std::string expected = it->second;
-    for (auto& c : expected) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (Sha256Hex(bytes) != expected) return "its SHA-256 differs from the packaged digest";
+                                                   std::span<const std::uint8_t> bytes) const {
+    if (_unreadable) Platform::Console::LogError(*_unreadable);
+    if (!_digests) return std::string("no packaged digest list ") + kDigestAsset;
+    auto it = _digests->find(relativePath);
+    if (it == _digests->end()) return "no packaged digest for " + relativePath;
+    if (Sha256Hex(bytes) != it->second) return "its SHA-256 differs from the packaged digest";
     return std::nullopt;
 }
 

@@ -19,9 +19,17 @@ public:
     // 64 lowercase hexadecimal digits.
     static std::string Sha256Hex(std::span<const std::uint8_t> bytes);
 
+    // Reads the packaged digest list once; every check of this object judges by what was read.
+    CodeIntegrity();
+
     // Why these bytes of the side-loaded file at relativePath may not run; none when they match
-    // the packaged digest list.
-    static std::optional<std::string> Refusal(const std::string& relativePath, std::span<const std::uint8_t> bytes);
+    // the digest list. Without a readable list every file is refused, and a list that is there
+    // but cannot be read logs its error line again for each file.
+    std::optional<std::string> Refusal(const std::string& relativePath, std::span<const std::uint8_t> bytes) const;
+
+private:
+    std::optional<std::map<std::string, std::string>> _digests;  // digits in lowercase
+    std::optional<std::string> _unreadable;                      // the list's error line
 };
 
 }  // namespace Core::Main

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/Console.h"
 #include "platform/engine/Resources.h"
 
 namespace Core::Main {
@@ -26,6 +27,7 @@ TEST(CodeIntegrity, RefusesBytesTheDigestListDoesNotVouchFor) {
         std::optional<std::string> list;
         std::string bytes;
         std::optional<std::string> refusal;
+        std::vector<std::string> errors = {};  // logged by each check
     };
     const Case kCases[] = {
         {"listed and equal", R"({"Code/HotUpdate.dll.bytes":")" + abc + "\"}", "abc", std::nullopt},
@@ -35,13 +37,21 @@ TEST(CodeIntegrity, RefusesBytesTheDigestListDoesNotVouchFor) {
         {"listed under another path", R"({"HotUpdate.dll.bytes":")" + abc + "\"}", "abc",
          "no packaged digest for Code/HotUpdate.dll.bytes"},
         {"no list", std::nullopt, "abc", "no packaged digest list Config/CodeDigests"},
-        {"a list that is no map of texts", R"(["abc"])", "abc", "no packaged digest list Config/CodeDigests"},
+        {"a list that is no map of texts", R"(["abc"])", "abc", "no packaged digest list Config/CodeDigests",
+         {"Asset Config/CodeDigests cannot be read: $: expected an object, got array"}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         Resources::Reset();
         if (c.list) Resources::Register(CodeIntegrity::kDigestAsset, *c.list);
-        EXPECT_EQ(CodeIntegrity::Refusal("Code/HotUpdate.dll.bytes", Bytes(c.bytes)), c.refusal);
+        Platform::CapturingConsole console;
+        const CodeIntegrity integrity;
+        // Every file is judged alike, and a list that cannot be read says so for each of them.
+        for (int file = 0; file < 2; ++file) {
+            console.Clear();
+            EXPECT_EQ(integrity.Refusal("Code/HotUpdate.dll.bytes", Bytes(c.bytes)), c.refusal);
+            EXPECT_EQ(console.Lines(Platform::LogLevel::Error), c.errors);
+        }
     }
     Resources::Reset();
 }

@@ -143,6 +143,7 @@ void Main::Dispose() { Console::Log("Main.Dispose called"); }
 
 void Main::Run() {
     Console::Log("Main.Run called");
+    _codeIntegrity.reset();
     if (_isInit) {
         StartCoroutine(LoadHotUpdateAsync(ExcuteHotUpdateCallback()));
         return;
@@ -264,8 +265,11 @@ Routine Main::LoadCodeBytes(std::string relativePath, BytesCallback callback) {
         BytesCallback keep = [&sideLoaded](std::optional<Bytes> received) { sideLoaded = std::move(received); };
         Routine read = LoadBytesFromPathCoroutine(path, keep);
         co_await read;
-        std::optional<std::string> refusal =
-            sideLoaded ? CodeIntegrity::Refusal(relativePath, *sideLoaded) : std::optional<std::string>("unreadable");
+        std::optional<std::string> refusal("unreadable");
+        if (sideLoaded) {
+            if (!_codeIntegrity) _codeIntegrity.emplace();
+            refusal = _codeIntegrity->Refusal(relativePath, *sideLoaded);
+        }
         if (!refusal) {
             Console::Log("Side-loaded code file verified: " + path);
             if (callback) callback(std::move(sideLoaded));

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "boot/CodeIntegrity.h"
 #include "boot/GameComConfig.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
@@ -101,6 +102,9 @@ private:
     const std::string _packagedAssetsPath;
     std::shared_ptr<Config::GameComConfig> gameComConfig;
     int32_t _loadMetaIndex = 0;
+    // The packaged digest list as read by this run of the boot chain, on its first side-loaded
+    // file: read once however many files it vouches for, again by the next run.
+    std::optional<CodeIntegrity> _codeIntegrity;
 };
 
 }  // namespace Core::Main

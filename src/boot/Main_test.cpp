@@ -4,6 +4,7 @@
 #include <archive_entry.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -87,6 +88,34 @@ void WriteZip(const fs::path& file, const std::string& entryName, const Bytes& b
 size_t Count(const std::vector<std::string>& lines, const std::string& line) {
     return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
 }
+
+// Counts the opens of one file, by anyone, from its construction on.
+class OpenCounter {
+public:
+    explicit OpenCounter(const fs::path& file) : _fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        // Watching the closes too keeps back-to-back opens from merging into one event.
+        EXPECT_GE(inotify_add_watch(_fd, file.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0) << file;
+    }
+    ~OpenCounter() { close(_fd); }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+
+    int Opens() {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = read(_fd, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->mask & IN_OPEN) ++_opens;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return _opens;
+    }
+
+private:
+    int _fd;
+    int _opens = 0;
+};
 
 const Bytes& ModuleA() {
     static const Bytes bytes = ReadFile(QVN_BOOT_TEST_MODULE_A);
@@ -670,6 +699,67 @@ TEST_F(BootTest, SideLoadedCodeRunsOnlyWhenItMatchesThePackagedDigests) {
         }
         if (c.runsSideLoaded) {
             EXPECT_TRUE(errors.empty());
+        }
+        GameObject::Destroy(main->gameObject()->shared_from_this());
+        Pump();
+    }
+}
+
+// The digest list is read on the first side-loaded file of a boot and serves every other one,
+// also when it cannot be read: each file is then refused as before, with the list's error line.
+TEST_F(BootTest, ReadsThePackagedDigestListOncePerBootHoweverManyFilesItVouchesFor) {
+    const std::vector<std::string> metaDlls = {"M0.meta", "M1.meta", "M2.meta", "M3.meta", "M4.meta", "M5.meta"};
+    std::map<std::string, Bytes> sideLoaded = {{"HotUpdate.dll.bytes", ModuleB()}};
+    for (const auto& name : metaDlls) sideLoaded[name + ".bytes"] = Text("side-loaded " + name);
+    std::string vouching;
+    for (const auto& [name, bytes] : sideLoaded)
+        vouching += (vouching.empty() ? "{\"" : ",\"") + name + "\":\"" + CodeIntegrity::Sha256Hex(bytes) + "\"";
+    vouching += "}";
+    struct Case {
+        const char* name;
+        std::string list;
+        bool runsSideLoaded;
+    };
+    const Case kCases[] = {
+        {"a list vouching for every file", vouching, true},
+        {"a list that cannot be read", vouching + ",", false},
+    };
+    const fs::path assets = Base() / "assets";
+    const fs::path listFile = assets / (std::string(CodeIntegrity::kDigestAsset) + ".json");
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Platform::HotUpdate::Runtime own;
+        Platform::HotUpdate::ScopedRuntime scoped(own);
+        Main::ResetForTesting();
+        Resources::Reset();
+        fs::remove_all(TestTools::Runtime::TestToolData::extractPath());
+        Config(metaDlls);
+        Resources::Register("MockConfig", kMockConfig);
+        for (const auto& [name, bytes] : sideLoaded) {
+            WriteFile(Packaged() / name, name == "HotUpdate.dll.bytes" ? ModuleA() : Text("packaged " + name));
+            WriteFile(SideLoadRoot() / name, bytes);
+        }
+        WriteFile(listFile, Text(c.list));
+        Resources::SetAssetFolder(assets.string());
+        OpenCounter listOpens(listFile);
+        console.Clear();
+
+        auto main = Wake();
+        ASSERT_TRUE(PumpUntilLogged("HotUpdate.HotMain.Run invoked"));
+        EXPECT_THAT(console.Lines(), Contains(c.runsSideLoaded ? kRunB : kRunA));
+        EXPECT_EQ(listOpens.Opens(), 1);
+        auto errors = console.Lines(Platform::LogLevel::Error);
+        if (c.runsSideLoaded) {
+            EXPECT_TRUE(errors.empty());
+        } else {
+            std::string unreadable;
+            for (const auto& line : errors)
+                if (line.starts_with("Asset Config/CodeDigests cannot be read: ")) unreadable = line;
+            EXPECT_EQ(Count(errors, unreadable), sideLoaded.size());
+            for (const auto& [name, bytes] : sideLoaded)
+                EXPECT_THAT(errors, Contains("Side-loaded code file refused: " + (SideLoadRoot() / name).string() +
+                                             " (no packaged digest list Config/CodeDigests), using the packaged file " +
+                                             (Packaged() / name).string()));
         }
         GameObject::Destroy(main->gameObject()->shared_from_this());
         Pump();

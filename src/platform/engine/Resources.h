@@ -35,9 +35,14 @@ public:
         try {
             return std::make_shared<T>(Json::Read<T>(*text));
         } catch (const std::exception& e) {
-            Console::LogError("Asset " + std::string(path) + " cannot be read: " + e.what());
+            Console::LogError(UnreadableLine(path, e));
             return nullptr;
         }
+    }
+
+    // The error line of an asset that is not a valid T.
+    static std::string UnreadableLine(std::string_view path, const std::exception& e) {
+        return "Asset " + std::string(path) + " cannot be read: " + e.what();
     }
 };
 

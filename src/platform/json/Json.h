@@ -47,8 +47,9 @@ namespace Platform::Json {
 
 namespace Detail {
 
-// Parsers are reused per thread; a read that starts while another one on the same thread still
-// holds its elements (a converter reading embedded JSON text) takes the next parser.
+// Parsers are reused per thread, except one that a long text has grown, which is let go when its
+// read ends; a read that starts while another one on the same thread still holds its elements (a
+// converter reading embedded JSON text) takes the next parser.
 class ParserLease {
 public:
     ParserLease();

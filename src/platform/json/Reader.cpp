@@ -15,8 +15,14 @@ namespace Detail {
 
 namespace {
 
+// A parser keeps buffers sized to the longest text it has read: the full one about 15 bytes per
+// byte of text (tape, strings, structural indexes, a padded copy), the on-demand one about 7.
+// One that has read a longer text than this is let go once its read is done, so that ordinary
+// frames reuse their parsers while one large frame does not keep its memory for the thread's life.
+constexpr size_t kKeptCapacity = 64 * 1024;
+
 struct ParserPool {
-    std::vector<std::unique_ptr<simdjson::dom::parser>> parsers;
+    std::vector<std::unique_ptr<simdjson::dom::parser>> parsers;  // null: let go, made again on use
     size_t inUse = 0;
 };
 
@@ -26,13 +32,17 @@ thread_local ParserPool t_pool;
 
 ParserLease::ParserLease() {
     auto& pool = t_pool;
-    if (pool.inUse == pool.parsers.size()) {
-        pool.parsers.push_back(std::make_unique<simdjson::dom::parser>());
-    }
-    _parser = pool.parsers[pool.inUse++].get();
+    if (pool.inUse == pool.parsers.size()) pool.parsers.emplace_back();
+    auto& parser = pool.parsers[pool.inUse++];
+    if (!parser) parser = std::make_unique<simdjson::dom::parser>();
+    _parser = parser.get();
 }
 
-ParserLease::~ParserLease() { --t_pool.inUse; }
+ParserLease::~ParserLease() {
+    // Leases end in the reverse order of their start: this one holds the last parser in use.
+    auto& parser = t_pool.parsers[--t_pool.inUse];
+    if (parser->capacity() > kKeptCapacity) parser.reset();
+}
 
 struct FastLease::Slot {
     simdjson::ondemand::parser parser;
@@ -44,7 +54,7 @@ struct FastLease::Slot {
 namespace {
 
 struct FastPool {
-    std::vector<std::unique_ptr<FastLease::Slot>> slots;
+    std::vector<std::unique_ptr<FastLease::Slot>> slots;  // null: let go, made again on use
     size_t inUse = 0;
 };
 
@@ -54,13 +64,16 @@ thread_local FastPool t_fastPool;
 
 FastLease::FastLease() {
     auto& pool = t_fastPool;
-    if (pool.inUse == pool.slots.size()) pool.slots.push_back(std::make_unique<Slot>());
-    _slot = pool.slots[pool.inUse++].get();
+    if (pool.inUse == pool.slots.size()) pool.slots.emplace_back();
+    auto& slot = pool.slots[pool.inUse++];
+    if (!slot) slot = std::make_unique<Slot>();
+    _slot = slot.get();
 }
 
 FastLease::~FastLease() {
-    _slot->document = simdjson::ondemand::document();
-    --t_fastPool.inUse;
+    auto& slot = t_fastPool.slots[--t_fastPool.inUse];
+    slot->document = simdjson::ondemand::document();
+    if (slot->parser.capacity() > kKeptCapacity || slot->capacity > kKeptCapacity) slot.reset();
 }
 
 FastElement FastLease::Root(JsonText text) {

@@ -167,8 +167,14 @@ void EnsureBridge(BridgeState& s) {
 // Completes when ack completes or after timeoutMs on the timer seam, whichever is first.
 Task<void> AckOrTimeout(std::optional<Task<bool>> ack, int timeoutMs) {
     TaskCompletionSource<void> done;
-    Platform::Timers::Current().Schedule(std::max(timeoutMs, 0), [done]() mutable { done.TrySetResult(); });
-    if (ack) ack->OnCompleted([done]() mutable { done.TrySetResult(); });
+    const Platform::TimerId timer =
+        Platform::Timers::Current().Schedule(std::max(timeoutMs, 0), [done]() mutable { done.TrySetResult(); });
+    // An acknowledgement that wins takes its time-out with it: a pending timer counts as work in
+    // flight, and the player's end waits for that. After a time-out there is no timer left to cancel.
+    if (ack)
+        ack->OnCompleted([done, timer]() mutable {
+            if (done.TrySetResult()) Platform::Timers::Current().Cancel(timer);
+        });
     return done.GetTask();
 }
 

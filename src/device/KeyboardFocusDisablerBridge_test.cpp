@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/java/Java.h"
 #include "platform/tasks/Timers.h"
+#include "platform/tasks/WorkInFlight.h"
 
 namespace {
 
@@ -460,6 +461,77 @@ TEST_F(KeyboardBridgeTest, OnlyTheLatestWaitOfAKindCanBeCompleted) {
     Frame();
     EXPECT_TRUE(third.IsCompletedSuccessfully());
     EXPECT_TRUE(console.Lines().empty());
+}
+
+// A pending timer is work in flight, which keeps the player from seeing that nothing is left to
+// run: a wait that its acknowledgement ended leaves none behind.
+TEST_F(KeyboardBridgeTest, AnAcknowledgedWaitLeavesNoTimerBehind) {
+    struct Case {
+        const char* name;
+        std::function<Platform::Task<void>()> start;
+        const char* ack;
+    };
+    const Case kCases[] = {
+        {"EnableKeyboardAutoHideAsync", [] { return Bridge::EnableKeyboardAutoHideAsync(1000); }, "OnKeyboardAutoHideEnabled"},
+        {"DisablePositionLockOnFocusLossAsync", [] { return Bridge::DisablePositionLockOnFocusLossAsync(1000); },
+         "OnPositionLockDisabled"},
+    };
+    Initialised();
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const int64_t before = Platform::WorkInFlight::Count();
+        auto task = c.start();
+        ASSERT_EQ(timers->PendingCount(), 1u);
+        timers->Advance(200);
+        Ack(c.ack);
+        Frame();
+        EXPECT_TRUE(task.IsCompletedSuccessfully());
+        EXPECT_EQ(timers->PendingCount(), 0u);
+        EXPECT_EQ(Platform::WorkInFlight::Count(), before);
+        // Past the time-out nothing fires into the finished wait.
+        console.Clear();
+        timers->Advance(2000);
+        Frame();
+        EXPECT_TRUE(task.IsCompletedSuccessfully());
+        EXPECT_TRUE(console.Lines().empty());
+        EXPECT_EQ(Platform::WorkInFlight::Count(), before);
+    }
+}
+
+// Waits of one kind overlap: the acknowledgement ends the latest and cancels only its timer; the
+// earlier one still ends at its own time-out, and an acknowledgement after that finds no timer.
+TEST_F(KeyboardBridgeTest, OverlappingWaitsEachEndOnceAndLeaveNoTimer) {
+    Initialised();
+    const int64_t before = Platform::WorkInFlight::Count();
+    auto first = Bridge::EnableKeyboardAutoHideAsync(300);
+    timers->Advance(100);
+    auto second = Bridge::EnableKeyboardAutoHideAsync(1000);
+    ASSERT_EQ(timers->PendingCount(), 2u);
+    Ack("OnKeyboardAutoHideEnabled");
+    Frame();
+    EXPECT_TRUE(second.IsCompletedSuccessfully());
+    EXPECT_FALSE(first.IsCompleted());
+    EXPECT_EQ(timers->PendingCount(), 1u);
+
+    timers->Advance(199);
+    Frame();
+    EXPECT_FALSE(first.IsCompleted());
+    timers->Advance(1);
+    Frame();
+    EXPECT_TRUE(first.IsCompletedSuccessfully());
+    EXPECT_EQ(timers->PendingCount(), 0u);
+    EXPECT_EQ(Platform::WorkInFlight::Count(), before);
+
+    // A third wait times out; its acknowledgement comes late and changes nothing.
+    auto third = Bridge::EnableKeyboardAutoHideAsync(50);
+    timers->Advance(50);
+    Frame();
+    ASSERT_TRUE(third.IsCompletedSuccessfully());
+    Ack("OnKeyboardAutoHideEnabled");
+    Frame();
+    EXPECT_TRUE(third.IsCompletedSuccessfully());
+    EXPECT_EQ(timers->PendingCount(), 0u);
+    EXPECT_EQ(Platform::WorkInFlight::Count(), before);
 }
 
 TEST_F(KeyboardBridgeTest, ALateUnityCompatibleAcknowledgementCompletesOnlyTheArmedWait) {

@@ -380,6 +380,57 @@ TEST_F(PlayerWindowTest, TheSampleRunsAnswerLinesFillAConsoleOpenedBeforeItsFirs
               0);
 }
 
+// Scrolled to its newest lines, the list is searched down to three of its 150 lines: they are
+// drawn in the list, not left above a view that stays past the end of the shorter list.
+TEST_F(PlayerWindowTest, ASearchThatShortensTheListScrolledToItsEndStillShowsWhatMatches) {
+    TestUIManager::Instance()->OpenToolsAndConsole();
+    for (int i = 0; i < 150; ++i) Platform::Console::Log((i % 60 == 10 ? "marked " : "line ") + std::to_string(i));
+    Frame("console-search-full");
+    const GuiControl* view = Recorded(GuiControlKind::BeginScrollView, "");
+    ASSERT_NE(view, nullptr);
+    const Rect viewRect = view->ScreenRect;
+    auto line = [&](const std::string& message) -> const GuiControl* {
+        for (const auto& c : tee->recorded.Controls())
+            if (c.Kind == GuiControlKind::Label && c.Text.ends_with("] " + message)) return &c;
+        return nullptr;
+    };
+    auto inView = [&](const GuiControl& c) {
+        return c.ScreenRect.y >= viewRect.y - 0.5f && c.ScreenRect.yMax() <= viewRect.yMax() + 0.5f;
+    };
+    // Far down: more notches than the list has lines. The events come through the X server, so a
+    // frame or more may pass before they arrive.
+    ASSERT_TRUE(QvnTest::WheelInWindow("qvn_player", static_cast<int>(Centre(viewRect).x),
+                                       static_cast<int>(Centre(viewRect).y), -200));
+    for (int i = 0; i < 20 && !(line("line 149") && inView(*line("line 149"))); ++i) Frame("console-search-wheeled");
+    const Image& atEnd = Frame("console-search-end");
+    ASSERT_NE(line("line 149"), nullptr);
+    ASSERT_TRUE(inView(*line("line 149")));
+    EXPECT_NEAR(line("line 149")->ScreenRect.yMax(), viewRect.yMax(), 1.f);
+    EXPECT_GT(InkIn(atEnd, line("line 149")->ScreenRect, Bright).count, 30);
+
+    const GuiControl* search = FieldAfter("搜索关键词（支持大小写无关包含匹配）");
+    ASSERT_NE(search, nullptr);
+    Click({search->ScreenRect.x + 20, Centre(search->ScreenRect).y});
+    ASSERT_TRUE(QvnTest::TypeKeys("marked"));
+    for (int i = 0; i < 20; ++i) {
+        Frame("console-search-typing");
+        search = FieldAfter("搜索关键词（支持大小写无关包含匹配）");
+        if (search && search->Text == "marked") break;
+    }
+    ASSERT_EQ(search->Text, "marked");
+    Frame("console-search-typed");
+    const Image& found = Frame("console-search-found");
+    for (const char* message : {"marked 10", "marked 70", "marked 130"}) {
+        SCOPED_TRACE(message);
+        const GuiControl* c = line(message);
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(inView(*c)) << c->ScreenRect.y << " in a view from " << viewRect.y;
+        ExpectDrawn(found, *c);
+        EXPECT_GT(InkIn(found, c->ScreenRect, Bright).count, 30);
+    }
+    EXPECT_EQ(line("line 149"), nullptr);
+}
+
 // A console line far longer than the list is wide wraps inside the list, and the list scrolls
 // down to its last line.
 TEST_F(PlayerWindowTest, ALongConsoleLineIsDrawnWholeInsideTheListAndScrolledTo) {

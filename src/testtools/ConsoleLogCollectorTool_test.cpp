@@ -366,6 +366,81 @@ TEST_F(ConsoleTest, ClearEmptiesTheListTheQueueAndTheStatus) {
     EXPECT_EQ(tool->QueuedCount(), 0u);
 }
 
+// Scrolled to its newest lines, the list must not be left past the end of a shorter content:
+// it would show nothing until scrolled back up.
+TEST_F(ConsoleTest, ShortenedWhileScrolledToItsEndTheListStillShowsItsLines) {
+    struct Case {
+        const char* name;
+        std::function<void()> shorten;
+        std::vector<std::string> inSight;  // messages of the lines wholly in sight, in order
+    };
+    const std::vector<std::string> kMarked = {"marked 10", "marked 70", "marked 130"};
+    const Case kCases[] = {
+        {"a search leaves three lines", [&] { gui->TypeText(kSearchLabel, "marked"); }, kMarked},
+        {"only warnings are shown", [&] { gui->SetToggle("Log", false); }, kMarked},
+        {"cleared, then three new lines",
+         [&] {
+             gui->PressButton("清空");
+             Tick();
+             for (const char* m : {"after 1", "after 2", "after 3"}) tool->HandleLog(m, "", LogType::Log);
+         },
+         {"after 1", "after 2", "after 3"}},
+    };
+    // The lines whose rectangle lies wholly inside the list's view.
+    auto inSight = [&] {
+        std::vector<std::string> out;
+        const GuiControl* view = gui->Find(GuiControlKind::BeginScrollView, "");
+        if (!view) return out;
+        bool inList = false;
+        for (auto& c : gui->Controls()) {
+            if (&c == view) inList = true;
+            if (!inList || c.Kind != GuiControlKind::Label) continue;
+            if (c.Position.y >= view->Position.y && c.Position.yMax() <= view->Position.yMax())
+                out.push_back(c.Text.substr(c.Text.rfind("] ") + 2));
+        }
+        return out;
+    };
+    auto fill = [&] {
+        for (int i = 0; i < 150; ++i) {
+            bool marked = i % 60 == 10;
+            tool->HandleLog((marked ? "marked " : "line ") + std::to_string(i), "",
+                            marked ? LogType::Warning : LogType::Log);
+        }
+        Tick();
+        gui->ScrollBy({0, 1e6f});  // far down: the view stops at the newest line
+        Tick();
+        Tick();
+        ASSERT_FALSE(inSight().empty());
+        ASSERT_EQ(inSight().back(), "line 149");
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        object->SetActive(false);
+        object->SetActive(true);  // a fresh collection
+        fill();
+        c.shorten();
+        Tick();
+        Tick();
+        EXPECT_EQ(inSight(), c.inSight);
+    }
+
+    // A smaller maximum drops the oldest lines: the newest stays at the view's foot.
+    object->SetActive(false);
+    object->SetActive(true);
+    fill();
+    gui->TypeText("最多", "100");
+    Tick();
+    Tick();
+    ASSERT_EQ(tool->Entries().size(), 100u);
+    ASSERT_FALSE(inSight().empty());
+    EXPECT_EQ(inSight().back(), "line 149");
+    const GuiControl* view = gui->Find(GuiControlKind::BeginScrollView, "");
+    ASSERT_NE(view, nullptr);
+    const GuiControl* newest = gui->Find(GuiControlKind::Label, "[00:00:00] [Log] line 149");
+    ASSERT_NE(newest, nullptr);
+    EXPECT_FLOAT_EQ(newest->Position.yMax(), view->Position.yMax());
+}
+
 TEST_F(ConsoleTest, ThePanelCoversTheSafeAreaAtTwiceTheClampedScale) {
     Tick();
     // 1179 by 2556 is three times the design size; the scale is clamped to 1.4, doubled.

@@ -1,5 +1,6 @@
 #include "platform/engine/GUI.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/engine/Time.h"
@@ -9,7 +10,7 @@ namespace {
 
 class HeadlessGui : public IGuiBackend {
 public:
-    GuiAnswer Draw(const GuiCall& call) override { return {false, call.Value, call.Text, call.Scroll}; }
+    GuiAnswer Draw(const GuiCall& call) override { return {false, call.Value, call.Text, call.Scroll, std::nullopt}; }
 };
 
 constexpr uint64_t kNoPass = std::numeric_limits<uint64_t>::max();
@@ -22,6 +23,10 @@ struct GuiState {
     Color contentColor = Color::white();
     bool enabled = true;
     GUISkin skin;
+    // Scroll limits by the views' order in a pass: the last pass's, and this one's as they end.
+    std::vector<std::optional<Vector2>> scrollLimits, nextScrollLimits;
+    std::vector<size_t> openScrollViews;
+    size_t scrollViews = 0;
 };
 
 GuiState& S() {
@@ -35,6 +40,10 @@ void StartPass(GuiState& s, uint64_t frame) {
     s.color = Color::white();
     s.contentColor = Color::white();
     s.enabled = true;
+    s.scrollLimits = std::move(s.nextScrollLimits);
+    s.nextScrollLimits.clear();
+    s.openScrollViews.clear();
+    s.scrollViews = 0;
     s.backend->BeginPass(frame);
 }
 
@@ -71,6 +80,7 @@ std::shared_ptr<IGuiBackend> GUI::SetBackend(std::shared_ptr<IGuiBackend> backen
     auto previous = s.backend;
     s.backend = backend ? std::move(backend) : std::make_shared<HeadlessGui>();
     s.passFrame = kNoPass;
+    s.nextScrollLimits.clear();  // another backend lays out anew
     return previous;
 }
 
@@ -172,12 +182,35 @@ void GUILayout::BeginVertical(const GUIStyle& style, GUILayoutOptions options) {
 void GUILayout::EndVertical() { GUI::Draw(Call(GuiControlKind::EndVertical)); }
 
 Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, GUILayoutOptions options) {
+    auto& s = Sync();
+    const size_t index = s.scrollViews++;
+    s.openScrollViews.push_back(index);
+    // Content may have shrunk by anything (a filter, a cleared list) since the position was set;
+    // a position past its end would show nothing.
+    const std::optional<Vector2> limit = index < s.scrollLimits.size() ? s.scrollLimits[index] : std::nullopt;
+    auto within = [&](Vector2 p) {
+        p.x = std::max(p.x, 0.f);
+        p.y = std::max(p.y, 0.f);
+        if (limit) {
+            p.x = std::min(p.x, limit->x);
+            p.y = std::min(p.y, limit->y);
+        }
+        return p;
+    };
     auto c = Call(GuiControlKind::BeginScrollView, {}, options);
     c.Style = GUI::skin().scrollView;
-    c.Scroll = scrollPosition;
-    return GUI::Draw(std::move(c)).Scroll;
+    c.Scroll = within(scrollPosition);
+    return within(GUI::Draw(std::move(c)).Scroll);
 }
 
-void GUILayout::EndScrollView() { GUI::Draw(Call(GuiControlKind::EndScrollView)); }
+void GUILayout::EndScrollView() {
+    GuiAnswer answer = GUI::Draw(Call(GuiControlKind::EndScrollView));
+    auto& s = Sync();
+    if (s.openScrollViews.empty()) return;  // an End without its Begin
+    const size_t index = s.openScrollViews.back();
+    s.openScrollViews.pop_back();
+    if (s.nextScrollLimits.size() <= index) s.nextScrollLimits.resize(index + 1);
+    s.nextScrollLimits[index] = answer.ScrollLimit;
+}
 
 }  // namespace Platform::Engine

@@ -88,6 +88,9 @@ struct GuiAnswer {
     bool Value = false;
     std::string Text;
     Vector2 Scroll;
+    // An EndScrollView's, from a backend that lays out: the farthest its view scrolls (content
+    // minus view, never below 0).
+    std::optional<Vector2> ScrollLimit;
 };
 
 class IGuiBackend {
@@ -152,7 +155,10 @@ public:
     static void BeginVertical(GUILayoutOptions options = {});
     static void BeginVertical(const GUIStyle& style, GUILayoutOptions options = {});
     static void EndVertical();
-    // Returns the scroll position after the user's input.
+    // Returns the scroll position after the user's input. The position is kept within what there
+    // is to scroll, on every pass and whatever made the content shorter: each scroll view of a
+    // pass (by its order in the pass) is held to the limit that the same view reported when it
+    // ended in the pass before, and never goes below 0.
     static Vector2 BeginScrollView(Vector2 scrollPosition, GUILayoutOptions options = {});
     static void EndScrollView();
 };

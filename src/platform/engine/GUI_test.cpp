@@ -250,6 +250,74 @@ TEST_F(GuiTest, WrappedLabelsGrowTheirRowAndAGivenHeightWins) {
     EXPECT_EQ(gui->Find(GuiControlKind::Button, "below")->Position.y, 3 * 14 + 4);
 }
 
+// Scrolled to its end, a view whose content then shrinks (by whatever the caller did) must not
+// stay past the new end, where it would show nothing.
+TEST_F(GuiTest, AScrollViewKeepsItsPositionWithinWhatThereIsToScroll) {
+    struct Case {
+        const char* name;
+        int rowsBefore, rowsAfter;
+        bool inputOffAfter;
+        float endsAt;  // the position the caller holds, GUI units: rows of 20 in a view 100 high
+    };
+    const Case kCases[] = {
+        {"shrunk below the view's height", 150, 3, false, 0},
+        {"shrunk but still longer than the view", 150, 20, false, 300},
+        {"emptied", 150, 0, false, 0},
+        {"grown", 20, 150, false, 300},
+        {"shrunk while GUI input is off", 150, 3, true, 0},
+    };
+    int rows = 0;
+    bool inputOff = false;
+    Vector2 scroll, other{0, 1e6f};
+    Draw([&] {
+        GUI::SetEnabled(!inputOff);
+        GUILayout::BeginArea({0, 0, 200, 400});
+        scroll = GUILayout::BeginScrollView(scroll, {GUILayout::Height(100)});
+        for (int i = 0; i < rows; ++i) GUILayout::Label("row " + std::to_string(i));
+        GUILayout::EndScrollView();
+        // A second view is held to its own content: ten rows.
+        other = GUILayout::BeginScrollView(other, {GUILayout::Height(100)});
+        for (int i = 0; i < 10; ++i) GUILayout::Label("other " + std::to_string(i));
+        GUILayout::EndScrollView();
+        GUILayout::EndArea();
+    });
+    auto tick = [] { Engine::Instance().Tick(); };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        rows = c.rowsBefore;
+        inputOff = false;
+        scroll = {};
+        tick();
+        gui->ScrollBy({0, 1e6f});  // far down: it stops at the end
+        tick();
+        ASSERT_EQ(scroll.y, c.rowsBefore * 20.f - 100);
+        tick();
+
+        rows = c.rowsAfter;
+        inputOff = c.inputOffAfter;
+        tick();  // the pass that lays out the new content
+        tick();
+        EXPECT_EQ(scroll, (Vector2{0, c.endsAt}));
+        EXPECT_EQ(other, (Vector2{0, 100}));
+        const GuiControl* view = gui->Find(GuiControlKind::BeginScrollView, "");
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->Content.y, c.rowsAfter * 20.f);
+        if (c.rowsAfter == 0) continue;
+        // The rows are laid out from the position the caller holds: its row is at the view's top.
+        const GuiControl* top = gui->Find(GuiControlKind::Label, "row " + std::to_string(static_cast<int>(c.endsAt / 20)));
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->Position.y, view->Position.y);
+    }
+
+    // A position above the start is held to the start.
+    rows = 3;
+    inputOff = false;
+    scroll = {-30, -5};
+    tick();
+    EXPECT_EQ(scroll, (Vector2{0, 0}));
+    EXPECT_EQ(gui->Find(GuiControlKind::Label, "row 0")->Position.y, gui->Find(GuiControlKind::BeginScrollView, "")->Position.y);
+}
+
 TEST_F(GuiTest, AFrameThatDrawsNothingShowsNoControls) {
     bool draw = true;
     Draw([&] {

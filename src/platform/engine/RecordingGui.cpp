@@ -57,16 +57,19 @@ std::vector<std::string> RecordingGui::Texts(GuiControlKind kind) const {
 }
 
 void RecordingGui::PressButton(std::string label) {
-    _inputs.push_back({Action::Press, GuiControlKind::Button, std::move(label), false, {}});
+    _inputs.push_back({Action::Press, GuiControlKind::Button, std::move(label), false, {}, {}});
 }
 void RecordingGui::SetToggle(std::string label, bool value) {
-    _inputs.push_back({Action::Set, GuiControlKind::Toggle, std::move(label), value, {}});
+    _inputs.push_back({Action::Set, GuiControlKind::Toggle, std::move(label), value, {}, {}});
 }
 void RecordingGui::ClickToggle(std::string label) {
-    _inputs.push_back({Action::Click, GuiControlKind::Toggle, std::move(label), false, {}});
+    _inputs.push_back({Action::Click, GuiControlKind::Toggle, std::move(label), false, {}, {}});
 }
 void RecordingGui::TypeText(std::string afterLabel, std::string text) {
-    _inputs.push_back({Action::Type, GuiControlKind::TextField, std::move(afterLabel), false, std::move(text)});
+    _inputs.push_back({Action::Type, GuiControlKind::TextField, std::move(afterLabel), false, std::move(text), {}});
+}
+void RecordingGui::ScrollBy(Vector2 delta) {
+    _inputs.push_back({Action::Scroll, GuiControlKind::BeginScrollView, {}, false, {}, delta});
 }
 
 void RecordingGui::Advance(Group& g, float width, float height) {
@@ -190,12 +193,18 @@ void RecordingGui::Push(const GuiCall& call) {
     _groups.push_back(child);
 }
 
-void RecordingGui::Pop() {
-    if (_groups.size() <= 1) return;  // an End without its Begin
+std::optional<Vector2> RecordingGui::Pop() {
+    if (_groups.size() <= 1) return std::nullopt;  // an End without its Begin
     Group child = _groups.back();
     _groups.pop_back();
     auto& parent = _groups.back();
-    if (child.kind == GuiControlKind::BeginScrollView || child.kind == GuiControlKind::BeginArea) return;
+    if (child.kind == GuiControlKind::BeginScrollView) {
+        // What the view holds is what its flow took; the view advanced its parent when it began.
+        const Vector2 content{child.cross, child.cursor};
+        if (child.record >= 0) _controls[child.record].Content = content;
+        return Vector2{std::max(0.f, content.x - child.placed.width), std::max(0.f, content.y - child.placed.height)};
+    }
+    if (child.kind == GuiControlKind::BeginArea) return std::nullopt;
     float width = child.horizontal ? child.cursor : child.content.width;
     float height = child.horizontal ? child.cross : child.cursor;
     if (child.record >= 0) {
@@ -205,6 +214,7 @@ void RecordingGui::Pop() {
         rec.ScreenRect = rec.Matrix.TransformRect(rec.Position);
     }
     if (child.advancesParent) Advance(parent, width, height);
+    return std::nullopt;
 }
 
 bool RecordingGui::TakeInput(const GuiCall& call, GuiAnswer& answer, int record) {
@@ -223,13 +233,14 @@ bool RecordingGui::TakeInput(const GuiCall& call, GuiAnswer& answer, int record)
         case Action::Set: answer.Value = input.value; break;
         case Action::Click: answer.Value = !call.Value; break;
         case Action::Type: answer.Text = input.text; break;
+        case Action::Scroll: answer.Scroll = {call.Scroll.x + input.delta.x, call.Scroll.y + input.delta.y}; break;
     }
     return true;
 }
 
 GuiAnswer RecordingGui::Draw(const GuiCall& call) {
     if (!_inPass) BeginPass(Time::frameCount());
-    GuiAnswer answer{false, call.Value, call.Text, call.Scroll};
+    GuiAnswer answer{false, call.Value, call.Text, call.Scroll, std::nullopt};
     switch (call.Kind) {
         case GuiControlKind::Label:
         case GuiControlKind::Box:
@@ -268,12 +279,15 @@ GuiAnswer RecordingGui::Draw(const GuiCall& call) {
         case GuiControlKind::FlexibleSpace: break;
         case GuiControlKind::BeginArea:
         case GuiControlKind::BeginHorizontal:
-        case GuiControlKind::BeginVertical:
-        case GuiControlKind::BeginScrollView: Push(call); break;
+        case GuiControlKind::BeginVertical: Push(call); break;
+        case GuiControlKind::BeginScrollView:
+            Push(call);
+            TakeInput(call, answer, _groups.back().record);
+            break;
         case GuiControlKind::EndArea: Pop(); break;
         case GuiControlKind::EndHorizontal: Pop(); break;
         case GuiControlKind::EndVertical: Pop(); break;
-        case GuiControlKind::EndScrollView: Pop(); break;
+        case GuiControlKind::EndScrollView: answer.ScrollLimit = Pop(); break;
     }
     return answer;
 }

@@ -2,8 +2,9 @@
 // A GUI backend for tests: it records every control drawn in the current pass with its layout
 // rectangle and the GUI state in force, and it plays scripted input. Scripted input waits for the
 // first matching control drawn after it was given: a control drawn enabled takes it (a button
-// reports one press, a toggle its new value, a text field the typed text); one drawn while GUI
-// input is off refuses it, and the input is dropped and listed in Refused().
+// reports one press, a toggle its new value, a text field the typed text, a scroll view its
+// moved position); one drawn while GUI input is off refuses it, and the input is dropped and
+// listed in Refused().
 //
 // Layout is a plain flow with no margins or padding: in a vertical group controls stack
 // downwards at the group's width, in a horizontal group they line up rightwards; a control is 20
@@ -11,7 +12,8 @@
 // A label whose style wraps words is as high as its wrapped lines (WrapText at its width through
 // the GUI matrix, one font size a line, 4 more for the padding), and never less than 20. That is
 // enough to tell where a control lies relative to the others and to its area. A scroll view
-// ends at the foot of its area when it asks for more height than the area has left.
+// ends at the foot of its area when it asks for more height than the area has left; its content
+// is what its flow holds, and it reports how far it scrolls when it ends.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,6 +38,7 @@ struct GuiControl {
     bool Enabled = true;
     GUIStyle Style;
     int Depth = 0;      // how many layout groups enclose it
+    Vector2 Content;    // a scroll view's: the size of what it holds, once it has ended
 };
 
 class RecordingGui : public IGuiBackend {
@@ -54,6 +57,8 @@ public:
     void ClickToggle(std::string label);
     // Types into the first text field drawn right after the label, button or toggle with this text.
     void TypeText(std::string afterLabel, std::string text);
+    // Moves the next scroll view drawn by this much (GUI units); the seam keeps it within its content.
+    void ScrollBy(Vector2 delta);
 
     // The controls of the current frame's pass, in drawing order (layout groups included; their
     // rectangles cover what they hold). Empty when nothing was drawn in the current frame.
@@ -68,13 +73,14 @@ public:
     uint64_t Passes() const { return _passes; }
 
 private:
-    enum class Action : int32_t { Press, Set, Click, Type };
+    enum class Action : int32_t { Press, Set, Click, Type, Scroll };
     struct Input {
         Action action;
         GuiControlKind kind;
         std::string label;
         bool value = false;
         std::string text;
+        Vector2 delta;
     };
     struct Group {
         explicit Group(GuiControlKind k) : kind(k) {}
@@ -96,7 +102,8 @@ private:
     // area or inside a scroll view.
     std::optional<float> HeightLeftInArea() const;
     void Push(const GuiCall& call);
-    void Pop();
+    // Ends the innermost group; a scroll view's limit when it was one.
+    std::optional<Vector2> Pop();
     int Record(const GuiCall& call, const Rect& position);
     bool TakeInput(const GuiCall& call, GuiAnswer& answer, int record);
 

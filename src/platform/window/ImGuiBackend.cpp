@@ -340,10 +340,10 @@ Vector2 ImGuiBackend::Scrolled(const GuiCall& call, const Rect& screen, size_t i
 }
 
 GuiAnswer ImGuiBackend::Draw(const GuiCall& call) {
-    GuiAnswer answer{false, call.Value, call.Text, call.Scroll};
+    GuiAnswer answer{false, call.Value, call.Text, call.Scroll, std::nullopt};
     EnsureGlyphs(call.Text);
     size_t before = _layout.Controls().size();
-    _layout.Draw(call);
+    const GuiAnswer laidOut = _layout.Draw(call);
     const auto& controls = _layout.Controls();
     const GuiControl* placed = controls.size() > before ? &controls.back() : nullptr;
     int record = placed ? static_cast<int>(controls.size()) - 1 : -1;
@@ -402,14 +402,9 @@ GuiAnswer ImGuiBackend::Draw(const GuiCall& call) {
             OpenScroll open = _openScrolls.back();
             _openScrolls.pop_back();
             PopClip();
+            answer.ScrollLimit = laidOut.ScrollLimit;
             const GuiControl& view = controls[open.record];
-            float top = view.Position.y - open.scroll.y;
-            float left = view.Position.x - open.scroll.x;
-            Extent extent{{view.Position.width, view.Position.height}, {0, 0}};
-            for (size_t i = open.record + 1; i < controls.size(); ++i) {
-                extent.content.x = std::max(extent.content.x, controls[i].Position.xMax() - left);
-                extent.content.y = std::max(extent.content.y, controls[i].Position.yMax() - top);
-            }
+            Extent extent{{view.Position.width, view.Position.height}, view.Content};
             if (_nextExtents.size() <= open.index) _nextExtents.resize(open.index + 1);
             _nextExtents[open.index] = extent;
             if (Drawing() && extent.content.y > extent.view.y) {

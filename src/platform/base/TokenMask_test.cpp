@@ -50,6 +50,27 @@ const Case kCases[] = {
      R"({"type":"token","tokens":"x","mytoken":"y"})"},
     {"text without JSON", "token is fine here", "token is fine here"},
     {"key at the very end", R"({"token":)", R"({"token":)"},
+    // JSON inside a string, as other writers spell it.
+    {"nested key letters escaped", R"({"p":"{\"\\u0074oken\":\"abc\"}"})", R"({"p":"{\"\\u0074oken\":\"***\"}"})"},
+    {"nested key letters escaped in upper-case hex", R"({"p":"{\"T\\u004F\\u004bEN\":\"abc\"}"})",
+     R"({"p":"{\"T\\u004F\\u004bEN\":\"***\"}"})"},
+    {"nested blanks escaped around the colon", R"({"p":"{\"token\"\t:\n \"abc\",\"n\":1}"})",
+     R"({"p":"{\"token\"\t:\n \"***\",\"n\":1}"})"},
+    {"nested quotes as \\u0022", R"({"p":"{\u0022token\u0022:\u0022abc\u0022}"})",
+     R"({"p":"{\u0022token\u0022:\u0022***\u0022}"})"},
+    {"nested quotes mixed", R"({"p":"{\u0022token\":\"a\\\"bc\u0022,\"n\":1}"})",
+     R"({"p":"{\u0022token\":\"***\u0022,\"n\":1}"})"},
+    {"nested number value with \\u0022 quotes", R"({"p":"{\u0022token\u0022:123,\u0022n\u0022:1}"})",
+     R"({"p":"{\u0022token\u0022:\"***\",\u0022n\u0022:1}"})"},
+    {"nested object value with \\u0022 quotes", R"({"p":"{\u0022token\u0022:{\u0022a\u0022:\u0022}\u0022},\u0022n\u0022:1}"})",
+     R"({"p":"{\u0022token\u0022:\"***\",\u0022n\u0022:1}"})"},
+    {"two levels down, quotes as \\\\u0022", R"({"a":"{\"b\":\"{\\u0022token\\u0022:\\u0022s\\u0022}\"}"})",
+     R"({"a":"{\"b\":\"{\\u0022token\\u0022:\\u0022***\\u0022}\"}"})"},
+    {"two levels down, the inner quote's backslash as \\u005c", R"({"a":"{\"b\":\"{\u005c\"token\u005c\":\u005c\"s\u005c\"}\"}"})",
+     R"({"a":"{\"b\":\"{\u005c\"token\u005c\":\u005c\"***\u005c\"}\"}"})"},
+    {"nested null stays", R"({"p":"{\u0022token\u0022:null}"})", R"({"p":"{\u0022token\u0022:null}"})"},
+    {"nested value named token is not a key", R"({"p":"{\u0022k\u0022:\u0022token\u0022,\u0022v\u0022:1}"})",
+     R"({"p":"{\u0022k\u0022:\u0022token\u0022,\u0022v\u0022:1}"})"},
 };
 
 TEST(MaskTokensTest, HidesEveryTokenValueAndNothingElse) {

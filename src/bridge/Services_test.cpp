@@ -362,12 +362,15 @@ TEST_F(ServicesTest, TheHostLogGetsNoTokenInTheClearAtAnyLevel) {
     log->D(R"(reply {"data":{"token":"abc"}})");
     log->I(R"(header "Token": "abc" sent)");
     log->E(R"(reply {"data":{"token":"abc"}})");
+    // JSON in a string whose writer spells quotes as \u0022.
+    log->E(R"(reply {"data":"{\u0022token\u0022:\u0022abc\u0022}"})");
     Pump();
     std::vector<std::string> payloads;
     for (auto& f : host.Frames("biz.log")) payloads.push_back(f.Payload);
     EXPECT_EQ(payloads, (std::vector<std::string>{R"({"logType":1,"msg":"reply {\"data\":{\"token\":\"***\"}}"})",
                                                   R"({"logType":2,"msg":"header \"Token\": \"***\" sent"})",
-                                                  R"({"logType":3,"msg":"reply {\"data\":{\"token\":\"***\"}}"})"}));
+                                                  R"({"logType":3,"msg":"reply {\"data\":{\"token\":\"***\"}}"})",
+                                                  R"({"logType":3,"msg":"reply {\"data\":\"{\\u0022token\\u0022:\\u0022***\\u0022}\"}"})"}));
 }
 
 TEST_F(ServicesTest, AReportCarriesTheEventTextAsOneJsonString) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "bridge/ULog.h"
+#include "mock/TokenRedaction.h"
 #include "platform/base/ConcurrentMap.h"
 #include "platform/base/Exception.h"
 #include "platform/http/CurlHttpClient.h"
@@ -63,14 +64,11 @@ Connection CurrentConnection() {
     return {*s.Settings, s.Client};
 }
 
-// Every line of this class passes here, so that no reply or error text can carry the token out.
-std::string Redacted(std::string text) {
-    const auto token = CurrentSettings().ResourceAccessToken;
-    if (!token || token->empty()) return text;
-    for (size_t at = text.find(*token); at != std::string::npos; at = text.find(*token, at + 3))
-        text.replace(at, token->size(), "***");
-    return text;
-}
+TokenRedaction CurrentRedaction() { return TokenRedaction(CurrentSettings().ResourceAccessToken.value_or("")); }
+
+// Every line of this class passes here, so that no reply or error text can carry the token out,
+// in whatever spelling the server wrote it back.
+std::string Redacted(const std::string& text) { return CurrentRedaction().Redact(text); }
 void D(std::string text) { ULog::D(Redacted(std::move(text))); }
 void E(std::string text) { ULog::E(Redacted(std::move(text))); }
 
@@ -121,17 +119,12 @@ constexpr size_t kLoggedBodyLimit = 64 * 1024;
 
 // The body as its log line shows it: whole, or cut at kLoggedBodyLimit and followed by how many
 // bytes were left out. The cut moves back to the start of a UTF-8 character, and before a token
-// it would split, which would otherwise escape the masking half-written.
+// it would split (in any spelling), which would otherwise escape the masking half-written.
 std::string LoggedBody(const std::string& body) {
     if (body.size() <= kLoggedBodyLimit) return body;
     size_t cut = kLoggedBodyLimit;
     for (int step = 0; step < 3 && (static_cast<unsigned char>(body[cut]) & 0xC0) == 0x80; ++step) --cut;
-    const auto token = CurrentSettings().ResourceAccessToken;
-    if (token && !token->empty()) {
-        const size_t from = cut >= token->size() ? cut - token->size() + 1 : 0;
-        const size_t at = body.find(*token, from);
-        if (at < cut) cut = at;
-    }
+    cut = CurrentRedaction().SafeCut(body, cut);
     return body.substr(0, cut) + "... (" + std::to_string(body.size() - cut) + " bytes left out)";
 }
 

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -34,6 +35,17 @@ using Platform::LogLevel;
 
 constexpr const char* kHost = "resource.test";
 constexpr const char* kToken = "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWY=";
+
+// The text with every character written as a JSON \\u escape.
+std::string UEscaped(std::string_view text) {
+    std::string out;
+    char escape[8];
+    for (const char c : text) {
+        std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned char>(c));
+        out += escape;
+    }
+    return out;
+}
 
 struct Reply {
     int Status = 200;
@@ -778,6 +790,8 @@ TEST_F(MockDataProviderTest, AReplyBodyOverTheLogLimitIsCutInItsLine) {
         {"a long body", 3 * kLimit, "", 0, kLimit},
         {"a character across the limit", kLimit + 100, "阅", kLimit - 1, kLimit - 1},
         {"the token across the limit", kLimit + 100, kToken, kLimit - 10, kLimit - 10},
+        {"the token across the limit, every character a JSON escape", kLimit + 400, UEscaped(kToken), kLimit - 10,
+         kLimit - 10},
     };
     for (size_t i = 0; i < std::size(kCases); ++i) {
         const Case& c = kCases[i];
@@ -798,6 +812,7 @@ TEST_F(MockDataProviderTest, AReplyBodyOverTheLogLimitIsCutInItsLine) {
         EXPECT_TRUE(lines[3] == expected) << "the line has " << lines[3].size() << " bytes, ends with "
                                           << lines[3].substr(lines[3].size() - std::min<size_t>(60, lines[3].size()));
         EXPECT_EQ(lines[3].find(std::string(kToken).substr(0, 8)), std::string::npos);
+        EXPECT_EQ(lines[3].find(UEscaped(kToken).substr(0, 12)), std::string::npos);
         EXPECT_EQ(lines[4], "Successfully fetched WordRoot for topicId=" + std::to_string(topic));
     }
 }
@@ -933,6 +948,58 @@ TEST_F(MockDataProviderTest, TheTokenIsMaskedWhereTheServerEchoesIt) {
     EXPECT_EQ(Lines(LogLevel::Error),
               (std::vector<std::string>{"WordRoots API returned error code: 9, message: access_token=***"}));
     // TearDown checks that no line holds the token.
+}
+
+// Servers write the token back as their JSON or URL writers spell it; none of those spellings
+// reaches a line.
+TEST_F(MockDataProviderTest, TheTokenIsMaskedInEverySpellingTheServerWritesItBackIn) {
+    const std::string token = "QUJD/REVG+R0hJ=SktMTU5PUFFSU1RVVldYWVphYmNkZ";
+    ResourceServerSettings settings = SettingsFor(server.Url());
+    settings.ResourceAccessToken = token;
+    MockDataProvider::SetSettings(settings);
+    const auto each = [&](const std::function<std::string(char)>& spell) {
+        std::string out;
+        for (const char c : token) out += spell(c);
+        return out;
+    };
+    const auto url = [](char c) {
+        char escape[4];
+        std::snprintf(escape, sizeof escape, "%%%02x", static_cast<unsigned char>(c));
+        return std::string(escape);
+    };
+    struct Case {
+        const char* Name;
+        std::string Spelled;
+    };
+    const Case kCases[] = {
+        {"slashes as \\/", each([](char c) { return c == '/' ? std::string("\\/") : std::string(1, c); })},
+        {"plus as \\u002B", each([](char c) { return c == '+' ? std::string("\\u002B") : std::string(1, c); })},
+        {"every character a \\u escape", UEscaped(token)},
+        {"URL-escaped, lower-case hex", each(url)},
+        {"plain, JSON- and URL-escaped in turn", [&] {
+             std::string out;
+             for (size_t i = 0; i < token.size(); ++i)
+                 out += i % 3 == 0 ? std::string(1, token[i]) : i % 3 == 1 ? UEscaped(token.substr(i, 1)) : url(token[i]);
+             return out;
+         }()},
+    };
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        const Case& c = kCases[i];
+        SCOPED_TRACE(c.Name);
+        const std::string body = R"({"code":9,"message":")" + c.Spelled + R"("})";
+        server.On(MockDataProvider::kTopicResourcePath, [body](const httplib::Request&) { return Reply{200, body}; });
+        console.Clear();
+
+        EXPECT_TRUE(Finish(MockDataProvider::GetTopicResourceData(5, std::vector<int32_t>{static_cast<int32_t>(300 + i)})).Keys().empty());
+
+        const auto lines = Lines(LogLevel::Log);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), R"(API Response: {"code":9,"message":"***"})"), lines.end());
+        EXPECT_EQ(Lines(LogLevel::Error), (std::vector<std::string>{"API returned error code: 9, message: ***"}));
+        for (const auto& line : console.Lines()) {
+            EXPECT_EQ(line.find(c.Spelled.substr(0, 12)), std::string::npos) << line;
+            EXPECT_EQ(line.find(token.substr(0, 8)), std::string::npos) << line;
+        }
+    }
 }
 
 }  // namespace

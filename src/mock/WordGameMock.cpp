@@ -1,7 +1,6 @@
 #include "mock/WordGameMock.h"
 
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -56,11 +55,9 @@ int32_t TwoDaysAgo() {
 // The local time now, in 100-nanosecond intervals since 0001-01-01 00:00.
 int64_t LocalTicks() {
     constexpr int64_t kTicksAtUnixEpoch = 621355968000000000;
-    const int64_t utcMs = Platform::Clock::UtcNowMilliseconds();
-    const std::time_t seconds = static_cast<std::time_t>(utcMs / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return (utcMs + static_cast<int64_t>(local.tm_gmtoff) * 1000) * 10000 + kTicksAtUnixEpoch;
+    // The offset comes from the clock seam, as the game's dates do, so both tell the same local time.
+    const int64_t localMs = Platform::Clock::UtcNowMilliseconds() + Platform::Clock::LocalOffsetMilliseconds();
+    return localMs * 10000 + kTicksAtUnixEpoch;
 }
 
 void LogFailure(std::string_view operation, const std::exception_ptr& failure) {

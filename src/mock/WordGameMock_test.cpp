@@ -185,6 +185,38 @@ TEST_F(WordGameMockTest, GameIdsCarryTheModeAndTheLocalTickCount) {
     EXPECT_TRUE(console.Contains("Started game: Mode=1, GameType=Review, EnterDay=20260101"));
 }
 
+// The process's time zone says UTC+5 while the clock seam says UTC+9 (2026-01-01 09:00 local):
+// the tick count and the game's dates follow the seam alike.
+TEST_F(WordGameMockTest, GameIdsTakeTheLocalOffsetFromTheClockSeamAsTheDatesDo) {
+    class ScopedTimeZone {
+    public:
+        explicit ScopedTimeZone(const char* zone) {
+            if (const char* old = std::getenv("TZ")) _old = old;
+            setenv("TZ", zone, 1);
+            tzset();
+        }
+        ~ScopedTimeZone() {
+            if (_old) setenv("TZ", _old->c_str(), 1);
+            else unsetenv("TZ");
+            tzset();
+        }
+
+    private:
+        std::optional<std::string> _old;
+    };
+    ScopedTimeZone zone("QVN-5");
+    constexpr int64_t kNineHoursMs = 9LL * 3600 * 1000;
+    Platform::ScopedClock nine(std::make_shared<Platform::FakeClock>(1767225600000, kNineHoursMs));
+    // 2026-01-01T09:00 in 100 ns ticks since 0001-01-01.
+    constexpr int64_t kTicksNineLocal = 639028224000000000 + kNineHoursMs * 10000;
+
+    auto game = Now(mock->GetCurrentGame(GameType::NewLearning));
+    EXPECT_EQ(*game->GameId, "mock_game_1_" + std::to_string(kTicksNineLocal));
+    EXPECT_EQ(game->TodayTime, 20260101);
+    Now(mock->StartGame(20260101, GameType::Review));
+    EXPECT_EQ(Now(mock->GetGameSetting())->at("current_game_id"), "mock_game_1_20260101_" + std::to_string(kTicksNineLocal));
+}
+
 TEST_F(WordGameMockTest, GameSettingsReportTheModeAndTakeOnlyTheirTwoKeys) {
     struct Case {
         const char* Name;

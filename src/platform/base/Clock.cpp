@@ -42,6 +42,13 @@ LocalDate SystemClock::LocalToday() const {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
+int64_t SystemClock::LocalOffsetMilliseconds() const {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return static_cast<int64_t>(tm.tm_gmtoff) * 1000;
+}
+
 int64_t SystemClock::MonotonicNanoseconds() const {
     using namespace std::chrono;
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();

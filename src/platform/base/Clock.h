@@ -20,6 +20,8 @@ public:
     virtual ~IClock() = default;
     virtual int64_t UtcNowMilliseconds() const = 0;
     virtual LocalDate LocalToday() const = 0;
+    // How far local time is ahead of UTC now, in milliseconds (negative west of Greenwich).
+    virtual int64_t LocalOffsetMilliseconds() const = 0;
     // Nanoseconds on a clock that never goes backwards; its origin means nothing.
     virtual int64_t MonotonicNanoseconds() const = 0;
 };
@@ -31,6 +33,7 @@ public:
     static std::shared_ptr<IClock> Set(std::shared_ptr<IClock> clock);
     static int64_t UtcNowMilliseconds() { return Current().UtcNowMilliseconds(); }
     static LocalDate LocalToday() { return Current().LocalToday(); }
+    static int64_t LocalOffsetMilliseconds() { return Current().LocalOffsetMilliseconds(); }
     static int64_t MonotonicNanoseconds() { return Current().MonotonicNanoseconds(); }
 };
 
@@ -38,6 +41,7 @@ class SystemClock : public IClock {
 public:
     int64_t UtcNowMilliseconds() const override;
     LocalDate LocalToday() const override;
+    int64_t LocalOffsetMilliseconds() const override;
     int64_t MonotonicNanoseconds() const override;
 };
 
@@ -49,6 +53,7 @@ public:
         : _utcMs(utcMs), _offsetMs(localOffsetMs) {}
     int64_t UtcNowMilliseconds() const override { return _utcMs.load(); }
     LocalDate LocalToday() const override;
+    int64_t LocalOffsetMilliseconds() const override { return _offsetMs; }
     int64_t MonotonicNanoseconds() const override { return _monoNs.load(); }
     void AdvanceMilliseconds(int64_t ms) {
         _utcMs += ms;

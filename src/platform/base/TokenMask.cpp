@@ -1,12 +1,13 @@
 #include "platform/base/TokenMask.h"
 
+#include <array>
+#include <bit>
 #include <cstdint>
 
 namespace Platform {
 namespace {
 
 constexpr std::string_view kKey = "token";
-constexpr int kMaxLevel = 16;
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -16,111 +17,323 @@ int HexDigit(char c) {
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
-// The length of the key "token" written at i (any letter case, letters may be \uXXXX escapes, as
-// readers decode them), or 0.
-size_t KeyAt(std::string_view t, size_t i) {
-    size_t p = i;
-    for (char want : kKey) {
-        if (p < t.size() && Lower(t[p]) == want) {
-            ++p;
-            continue;
-        }
-        if (p + 6 <= t.size() && t[p] == '\\' && t[p + 1] == 'u') {
-            int v = 0;
-            for (size_t k = p + 2; k < p + 6; ++k) {
-                int d = HexDigit(t[k]);
-                if (d < 0) return 0;
-                v = v * 16 + d;
-            }
-            if (v < 128 && Lower(static_cast<char>(v)) == want) {
-                p += 6;
-                continue;
-            }
-        }
-        return 0;
+// The character a JSON short escape stands for, or -1.
+int ShortEscape(char c) {
+    switch (c) {
+        case '"': return '"';
+        case '\\': return '\\';
+        case '/': return '/';
+        case 'b': return '\b';
+        case 'f': return '\f';
+        case 'n': return '\n';
+        case 'r': return '\r';
+        case 't': return '\t';
+        default: return -1;
     }
-    return p - i;
-}
-
-// Backslashes right before pos, not counting any before `from`.
-size_t BackslashesBefore(std::string_view t, size_t pos, size_t from = 0) {
-    size_t n = 0;
-    while (pos > from + n && t[pos - n - 1] == '\\') ++n;
-    return n;
-}
-
-size_t BackslashesAt(std::string_view t, size_t pos) {
-    size_t n = 0;
-    while (pos + n < t.size() && t[pos + n] == '\\') ++n;
-    return n;
-}
-
-// A quote preceded by b backslashes belongs to the JSON nested `level` times inside strings,
-// where level is the number of trailing one bits of b: "  \"  \\\"  ...  (0, 1, 3, 7 backslashes).
-int Level(size_t b) {
-    int level = 0;
-    while ((b & 1) && level < kMaxLevel) {
-        ++level;
-        b >>= 1;
-    }
-    return level;
-}
-
-bool ClosesAt(size_t backslashes, int level) {
-    size_t width = (size_t{1} << level) - 1;
-    return backslashes % (size_t{2} << level) == width;
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-size_t SkipSpace(std::string_view t, size_t i) {
-    while (i < t.size() && IsSpace(t[i])) ++i;
-    return i;
-}
-
 bool EndsScalar(char c) { return c == ',' || c == '}' || c == ']' || c == '"' || c == '\\' || IsSpace(c); }
 
-// Index of the closing quote of a string at `level` whose content starts at `start`, or npos.
-size_t ClosingQuote(std::string_view t, size_t start, int level) {
-    for (size_t p = start; p < t.size(); ++p)
-        if (t[p] == '"' && ClosesAt(BackslashesBefore(t, p, start), level)) return p;
-    return std::string_view::npos;
-}
+// Reads the text the way nested readers would, all at once. Layer 0 is the text itself; layer
+// k+1 is what layer k's escapes stand for (a JSON text written into a string of layer k), so a
+// quote of layer k is one that layer k reads unescaped. Escapes are decoded everywhere, in or out
+// of strings, so a text cut anywhere or not JSON at all is read the same way. On each layer a
+// matcher looks for a quoted "token" key (letters in any case, any of them escaped), a colon and
+// the value, whose raw extent is then replaced.
+//
+// Each character is handed only to the layers that are busy (inside an escape or matching); the
+// others would pass it on unchanged. An escape takes two or more characters of its layer for one
+// of the next, so the characters handed on over all layers number less than twice the text's,
+// and the work is linear whatever the depth. A quote k layers down takes at least 2^k characters,
+// so 64 layers hold any text.
+class Masker {
+public:
+    explicit Masker(std::string_view text) : _t(text) {}
 
-// One past the bracket that closes the one at `open`, or the end of the text.
-size_t ClosingBracket(std::string_view t, size_t open, int level) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t p = open; p < t.size(); ++p) {
-        char c = t[p];
-        if (c == '"') {
-            if (ClosesAt(BackslashesBefore(t, p, open), level)) inString = !inString;
-        } else if (!inString && (c == '{' || c == '[')) {
-            ++depth;
-        } else if (!inString && (c == '}' || c == ']')) {
-            if (--depth == 0) return p + 1;
+    std::string Run() {
+        for (size_t p = 0; p < _t.size(); ++p) {
+            if (_busy == 0) {
+                // Nothing is under way: only a quote or an escape starts anything.
+                while (p < _t.size() && _t[p] != '"' && _t[p] != '\\') ++p;
+                if (p == _t.size()) break;
+            }
+            Deliver(0, _t[p], p, p + 1);
+        }
+        if (_valueLayer >= 0) {
+            Layer& l = _layers[_valueLayer];
+            if (l.M == Match::String) Replace(l.ValueStart, _t.size(), "***");
+            if (l.M == Match::Bracket) Replace(l.ValueStart, _t.size(), Masked(_valueLayer));
+            if (l.M == Match::Scalar) EndScalar(_valueLayer, _t.size());
+        }
+        _out.append(_t.substr(_copied));
+        return std::move(_out);
+    }
+
+private:
+    static constexpr int kLayers = 64;
+
+    enum class Event : uint8_t { Quote, Plain, EscapeStart, Decoded };
+    enum class Decode : uint8_t { Idle, Backslash, Hex };
+    enum class Match : uint8_t { Idle, Key, AfterKey, AfterColon, String, Bracket, Scalar };
+
+    struct Layer {
+        Decode D = Decode::Idle;
+        int HexCount = 0;
+        int HexValue = 0;
+        size_t EscapeStart = 0;
+
+        Match M = Match::Idle;
+        size_t Letters = 0;     // of the key, in Key
+        bool Fresh = false;     // in AfterKey: nothing read since the key's closing quote
+        size_t ValueStart = 0;  // String: after the opening quote; Bracket, Scalar: the first character
+        int Depth = 0;          // Bracket
+        bool InString = false;  // Bracket
+        size_t ScalarLength = 0;
+        bool NullSoFar = false;
+    };
+
+    // The quote that layer j reads, as a writer spells it.
+    static std::string Quote(int j) { return std::string((size_t{1} << j) - 1, '\\') + '"'; }
+    static std::string Masked(int j) { return Quote(j) + "***" + Quote(j); }
+
+    int NextBusy(int j) const {
+        const uint64_t above = j >= kLayers - 1 ? 0 : _busy & (~uint64_t{0} << (j + 1));
+        return above ? std::countr_zero(above) : kLayers;
+    }
+    void Mark(int j) {
+        const Layer& l = _layers[j];
+        const uint64_t bit = uint64_t{1} << j;
+        _busy = l.D != Decode::Idle || l.M != Match::Idle ? _busy | bit : _busy & ~bit;
+    }
+
+    void Replace(size_t from, size_t to, std::string_view with) {
+        _out.append(_t.substr(_copied, from - _copied));
+        _out.append(with);
+        _copied = to;
+    }
+
+    // Character c, spelled by the text's [s, e), reaches layer j.
+    void Deliver(int j, char c, size_t s, size_t e) {
+        while (j < kLayers) {
+            Layer& l = _layers[j];
+            if (l.D == Decode::Idle) {
+                if (c == '\\') {
+                    l.D = Decode::Backslash;
+                    l.EscapeStart = s;
+                    On(j, Event::EscapeStart, c, s, e);
+                    Mark(j);
+                    return;
+                }
+                if (c == '"') {
+                    Closed(j, s);
+                    On(j, Event::Quote, c, s, e);
+                    Mark(j);
+                    return;
+                }
+                On(j, Event::Plain, c, s, e);
+                Mark(j);
+                j = NextBusy(j);
+                continue;
+            }
+            int decoded = -1;
+            if (l.D == Decode::Backslash) {
+                if (c == 'u') {
+                    l.D = Decode::Hex;
+                    l.HexCount = 0;
+                    l.HexValue = 0;
+                    return;
+                }
+                decoded = ShortEscape(c);
+            } else if (const int d = HexDigit(c); d >= 0) {
+                l.HexValue = l.HexValue * 16 + d;
+                if (++l.HexCount < 4) return;
+                // Beyond ASCII only the fact of a character matters.
+                decoded = l.HexValue < 0x80 ? l.HexValue : 0x80;
+            }
+            l.D = Decode::Idle;
+            if (decoded < 0) {
+                // No escape after all: c is read afresh on this layer.
+                Mark(j);
+                continue;
+            }
+            s = l.EscapeStart;
+            c = static_cast<char>(decoded);
+            On(j, Event::Decoded, c, s, e);
+            Mark(j);
+            j = c == '\\' || c == '"' ? j + 1 : NextBusy(j);
         }
     }
-    return t.size();
-}
 
-}  // namespace
+    // A quote of layer j ends whatever the layers below it were reading, but for a value being
+    // masked: a string or bracket value runs on to its own closing quote or bracket.
+    void Closed(int j, size_t at) {
+        for (uint64_t above = j >= kLayers - 1 ? 0 : _busy & (~uint64_t{0} << (j + 1)); above; above &= above - 1) {
+            const int b = std::countr_zero(above);
+            Layer& l = _layers[b];
+            l.D = Decode::Idle;
+            if (l.M == Match::Scalar) EndScalar(b, at);
+            if (l.M != Match::String && l.M != Match::Bracket) l.M = Match::Idle;
+            Mark(b);
+        }
+    }
 
-// Whether the key may start right after the quote at k: its first three letters, each of which
-// may instead begin an escape. Needs three bytes after k. Bytes, not branches, so that a loop
-// over it can be taken many bytes at a time.
-static unsigned char MayStartKey(const unsigned char* t, size_t k) {
-    const unsigned char quote = t[k] == '"';
+    void TakeValue(int j) {
+        _valueLayer = j;
+        for (uint64_t busy = _busy; busy; busy &= busy - 1) {
+            const int b = std::countr_zero(busy);
+            if (b == j) continue;
+            _layers[b].M = Match::Idle;
+            Mark(b);
+        }
+    }
+
+    void EndScalar(int j, size_t end) {
+        Layer& l = _layers[j];
+        if (!(l.NullSoFar && l.ScalarLength == 4)) Replace(l.ValueStart, end, Masked(j));
+        l.M = Match::Idle;
+        _valueLayer = -1;
+    }
+
+    void On(int j, Event ev, char c, size_t s, size_t e) {
+        if (_valueLayer >= 0 && _valueLayer != j) return;
+        Layer& l = _layers[j];
+        const bool plain = ev == Event::Plain;
+        switch (l.M) {
+            case Match::Idle:
+                if (ev == Event::Quote) {
+                    l.M = Match::Key;
+                    l.Letters = 0;
+                }
+                return;
+            case Match::Key:
+                if (ev == Event::EscapeStart) return;
+                if (ev == Event::Quote) {
+                    if (l.Letters == kKey.size()) {
+                        l.M = Match::AfterKey;
+                        l.Fresh = true;
+                    } else {
+                        l.Letters = 0;  // a quote that ends a string may open the key
+                    }
+                    return;
+                }
+                if (l.Letters < kKey.size() && Lower(c) == kKey[l.Letters]) {
+                    ++l.Letters;
+                } else {
+                    l.M = Match::Idle;
+                }
+                return;
+            case Match::AfterKey:
+                if (plain && (IsSpace(c) || c == ':')) {
+                    l.M = c == ':' ? Match::AfterColon : Match::AfterKey;
+                    l.Fresh = false;
+                    return;
+                }
+                if (l.Fresh) {
+                    // The key's closing quote may be the opening quote of another.
+                    l.M = Match::Key;
+                    l.Letters = 0;
+                    On(j, ev, c, s, e);
+                    return;
+                }
+                l.M = ev == Event::Quote ? Match::Key : Match::Idle;
+                l.Letters = 0;
+                return;
+            case Match::AfterColon:
+                if (plain && IsSpace(c)) return;
+                if (ev == Event::Quote) {
+                    l.M = Match::String;
+                    l.ValueStart = e;
+                } else if (plain && (c == '{' || c == '[')) {
+                    l.M = Match::Bracket;
+                    l.ValueStart = s;
+                    l.Depth = 1;
+                    l.InString = false;
+                } else if (plain && !EndsScalar(c)) {
+                    l.M = Match::Scalar;
+                    l.ValueStart = s;
+                    l.ScalarLength = 1;
+                    l.NullSoFar = c == 'n';
+                } else {
+                    l.M = Match::Idle;
+                    return;
+                }
+                TakeValue(j);
+                return;
+            case Match::String:
+                if (ev != Event::Quote) return;
+                Replace(l.ValueStart, s, "***");
+                _valueLayer = -1;
+                l.M = Match::Key;  // as any quote that ends a string
+                l.Letters = 0;
+                return;
+            case Match::Bracket:
+                if (ev == Event::Quote) {
+                    l.InString = !l.InString;
+                    return;
+                }
+                if (!plain || l.InString) return;
+                if (c == '{' || c == '[') {
+                    ++l.Depth;
+                } else if ((c == '}' || c == ']') && --l.Depth == 0) {
+                    Replace(l.ValueStart, e, Masked(j));
+                    _valueLayer = -1;
+                    l.M = Match::Idle;
+                }
+                return;
+            case Match::Scalar:
+                if (plain && !EndsScalar(c)) {
+                    l.NullSoFar = l.NullSoFar && l.ScalarLength < 4 && c == "null"[l.ScalarLength];
+                    ++l.ScalarLength;
+                    return;
+                }
+                EndScalar(j, s);
+                On(j, ev, c, s, e);
+                return;
+        }
+    }
+
+    std::string_view _t;
+    std::string _out;
+    size_t _copied = 0;
+    std::array<Layer, kLayers> _layers{};
+    uint64_t _busy = 0;
+    int _valueLayer = -1;
+};
+
+// Whether the key may begin at k + 1: a quote's spelling ends at k (in '"', or in '2' when it was
+// written \u0022, at any depth), and each of the key's first three letters stands there or an
+// escape begins in its place. Needs three bytes after k. Bytes, not branches, so that a loop over
+// it can be taken many bytes at a time.
+unsigned char MayStartKey(const unsigned char* t, size_t k) {
+    const unsigned char quote = static_cast<unsigned char>((t[k] == '"') | (t[k] == '2'));
     const unsigned char e1 = t[k + 1] == '\\', l1 = (t[k + 1] | 0x20) == 't';
     const unsigned char e2 = t[k + 2] == '\\', l2 = (t[k + 2] | 0x20) == 'o';
     const unsigned char e3 = t[k + 3] == '\\', l3 = (t[k + 3] | 0x20) == 'k';
     return static_cast<unsigned char>(quote & (e1 | (l1 & (e2 | (l2 & (e3 | l3))))));
 }
 
+// The closer look: the key's letters as they stand from i, up to the first escape, which may
+// stand for the rest at any depth.
+bool KeyMayFollow(std::string_view t, size_t i) {
+    for (const char want : kKey) {
+        if (i >= t.size()) return false;
+        if (t[i] == '\\') return true;
+        if (Lower(t[i]) != want) return false;
+        ++i;
+    }
+    return true;
+}
+
+bool MayStartKeyAt(std::string_view t, size_t k) { return (t[k] == '"' || t[k] == '2') && KeyMayFollow(t, k + 1); }
+
+}  // namespace
+
 bool MayHoldToken(std::string_view text) noexcept {
-    // Masking starts only at a quote followed by the key. A stretch is tested whole with no branch
-    // per byte (the compiler can take it many bytes at a time), and only a stretch where the key
-    // may start is read further: keys that merely begin with a 't' ("TopicId") go by.
+    // Masking starts only after a quote followed by the key. A stretch is tested whole with no
+    // branch per byte (the compiler can take it many bytes at a time), and only a stretch where
+    // the key may start is read further: keys that merely begin with a 't' ("TopicId") go by.
     constexpr size_t kStretch = 64;
     const auto* t = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
@@ -130,67 +343,13 @@ bool MayHoldToken(std::string_view text) noexcept {
         for (size_t k = i; k < i + kStretch; ++k) found |= MayStartKey(t, k);
         if (!found) continue;
         for (size_t k = i; k < i + kStretch; ++k)
-            if (t[k] == '"' && KeyAt(text, k + 1) != 0) return true;
+            if (MayStartKeyAt(text, k)) return true;
     }
     for (; i < n; ++i)
-        if (t[i] == '"' && KeyAt(text, i + 1) != 0) return true;
+        if (MayStartKeyAt(text, i)) return true;
     return false;
 }
 
-std::string MaskTokens(std::string_view text) {
-    std::string out;
-    size_t copied = 0;
-    auto replace = [&](size_t from, size_t to, std::string_view with) {
-        out.append(text.substr(copied, from - copied));
-        out.append(with);
-        copied = to;
-    };
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t keyLength = i == 0 || text[i - 1] != '"' ? 0 : KeyAt(text, i);
-        if (keyLength == 0) {
-            ++i;
-            continue;
-        }
-        const int level = Level(BackslashesBefore(text, i - 1));
-        const size_t width = (size_t{1} << level) - 1;  // backslashes in front of a quote at this level
-        size_t j = i + keyLength;
-        if (BackslashesAt(text, j) != width || j + width >= text.size() || text[j + width] != '"') {
-            ++i;
-            continue;
-        }
-        j = SkipSpace(text, j + width + 1);
-        if (j >= text.size() || text[j] != ':') {
-            ++i;
-            continue;
-        }
-        j = SkipSpace(text, j + 1);
-        if (j >= text.size()) break;
-        const std::string quote = std::string(width, '\\') + '"';
-        if (BackslashesAt(text, j) == width && j + width < text.size() && text[j + width] == '"') {
-            size_t start = j + width + 1;
-            size_t close = ClosingQuote(text, start, level);
-            if (close == std::string_view::npos) {
-                replace(start, text.size(), "***");
-                break;
-            }
-            replace(start, close - width, "***");
-            i = close + 1;
-        } else if (text[j] == '{' || text[j] == '[') {
-            size_t end = ClosingBracket(text, j, level);
-            replace(j, end, quote + "***" + quote);
-            i = end;
-        } else if (text.substr(j, 4) == "null" && (j + 4 == text.size() || EndsScalar(text[j + 4]))) {
-            i = j + 4;
-        } else {
-            size_t end = j;
-            while (end < text.size() && !EndsScalar(text[end])) ++end;
-            if (end > j) replace(j, end, quote + "***" + quote);
-            i = end > j ? end : j + 1;
-        }
-    }
-    out.append(text.substr(copied));
-    return out;
-}
+std::string MaskTokens(std::string_view text) { return Masker(text).Run(); }
 
 }  // namespace Platform

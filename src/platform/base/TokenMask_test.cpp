@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <mutex>
+#include <random>
 #include <vector>
 
 #include "platform/base/Console.h"
@@ -50,6 +52,27 @@ const Case kCases[] = {
      R"({"type":"token","tokens":"x","mytoken":"y"})"},
     {"text without JSON", "token is fine here", "token is fine here"},
     {"key at the very end", R"({"token":)", R"({"token":)"},
+    // JSON inside a string, as other writers spell it.
+    {"nested key letters escaped", R"({"p":"{\"\\u0074oken\":\"abc\"}"})", R"({"p":"{\"\\u0074oken\":\"***\"}"})"},
+    {"nested key letters escaped in upper-case hex", R"({"p":"{\"T\\u004F\\u004bEN\":\"abc\"}"})",
+     R"({"p":"{\"T\\u004F\\u004bEN\":\"***\"}"})"},
+    {"nested blanks escaped around the colon", R"({"p":"{\"token\"\t:\n \"abc\",\"n\":1}"})",
+     R"({"p":"{\"token\"\t:\n \"***\",\"n\":1}"})"},
+    {"nested quotes as \\u0022", R"({"p":"{\u0022token\u0022:\u0022abc\u0022}"})",
+     R"({"p":"{\u0022token\u0022:\u0022***\u0022}"})"},
+    {"nested quotes mixed", R"({"p":"{\u0022token\":\"a\\\"bc\u0022,\"n\":1}"})",
+     R"({"p":"{\u0022token\":\"***\u0022,\"n\":1}"})"},
+    {"nested number value with \\u0022 quotes", R"({"p":"{\u0022token\u0022:123,\u0022n\u0022:1}"})",
+     R"({"p":"{\u0022token\u0022:\"***\",\u0022n\u0022:1}"})"},
+    {"nested object value with \\u0022 quotes", R"({"p":"{\u0022token\u0022:{\u0022a\u0022:\u0022}\u0022},\u0022n\u0022:1}"})",
+     R"({"p":"{\u0022token\u0022:\"***\",\u0022n\u0022:1}"})"},
+    {"two levels down, quotes as \\\\u0022", R"({"a":"{\"b\":\"{\\u0022token\\u0022:\\u0022s\\u0022}\"}"})",
+     R"({"a":"{\"b\":\"{\\u0022token\\u0022:\\u0022***\\u0022}\"}"})"},
+    {"two levels down, the inner quote's backslash as \\u005c", R"({"a":"{\"b\":\"{\u005c\"token\u005c\":\u005c\"s\u005c\"}\"}"})",
+     R"({"a":"{\"b\":\"{\u005c\"token\u005c\":\u005c\"***\u005c\"}\"}"})"},
+    {"nested null stays", R"({"p":"{\u0022token\u0022:null}"})", R"({"p":"{\u0022token\u0022:null}"})"},
+    {"nested value named token is not a key", R"({"p":"{\u0022k\u0022:\u0022token\u0022,\u0022v\u0022:1}"})",
+     R"({"p":"{\u0022k\u0022:\u0022token\u0022,\u0022v\u0022:1}"})"},
 };
 
 TEST(MaskTokensTest, HidesEveryTokenValueAndNothingElse) {
@@ -83,6 +106,11 @@ TEST(MayHoldTokenTest, PassesEveryTextThatMaskingChangesAndSkipsOrdinaryLines) {
         {R"({"\u0054OKEN":1})", true},
         {R"("token)", true},
         {"\"", false},
+        // Quotes of nested texts as other writers spell them.
+        {R"({"p":"{\u0022token\u0022:1}"})", true},
+        {R"({"p":"{\u0022\u0074oken\u0022:1}"})", true},
+        {R"({"p":"{\"\\u0074oken\":1}"})", true},
+        {R"({"p":"{\u0022taken\u0022:1}"})", false},
     };
     for (const auto& r : kRows) {
         SCOPED_TRACE(r.text);
@@ -113,6 +141,162 @@ TEST(MayHoldTokenTest, FindsTheKeyAnywhereInALongerLine) {
             }
         }
     }
+}
+
+// Spells text as the content of a JSON string, each character chosen at random among the ways a
+// writer may put it: as it is (where JSON lets it), a short escape, or \u with either hex case.
+std::string Encoded(std::string_view text, std::mt19937& random) {
+    static constexpr char kLower[] = "0123456789abcdef";
+    static constexpr char kUpper[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        const char* shortForm = c == '"' ? "\\\"" : c == '\\' ? "\\\\" : c == '/' ? "\\/" : c == '\t' ? "\\t"
+                                : c == '\n' ? "\\n" : nullptr;
+        const bool mustEscape = c == '"' || c == '\\' || u < 0x20;
+        const unsigned way = random() % 4;
+        if (way == 0 && !mustEscape) {
+            out += c;
+        } else if (way == 1 && shortForm) {
+            out += shortForm;
+        } else if (way == 2 || !shortForm) {
+            const char* hex = random() % 2 ? kLower : kUpper;
+            out += {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 0xF]};
+        } else if (!mustEscape) {
+            out += c;
+        } else {
+            out += shortForm;
+        }
+    }
+    return out;
+}
+
+// What a reader of a JSON string's content takes it for.
+std::string Decoded(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        const char e = text[++i];
+        if (e == 'u') {
+            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 4)), nullptr, 16));
+            i += 4;
+        } else {
+            out += e == 't' ? '\t' : e == 'n' ? '\n' : e;
+        }
+    }
+    return out;
+}
+
+// A JSON text with a secret under "token", blanks around its colons drawn at random.
+std::string Inner(std::mt19937& random, const char* value) {
+    const char* kBlanks[] = {"", " ", "\t", "\n ", "\r\n"};
+    auto blank = [&] { return std::string(kBlanks[random() % std::size(kBlanks)]); };
+    const char* kKeys[] = {"token", "Token", "TOKEN", "toKen"};
+    return std::string("{\"id\":7,\"") + kKeys[random() % std::size(kKeys)] + "\"" + blank() + ":" + blank() + value +
+           ",\"list\":[\"a/b\",2]}";
+}
+
+// Nested 1 to 4 levels down, however spelled: a reader who decodes the text level by level finds
+// the secret masked and every other value as it was.
+TEST(MaskTokensTest, NestedTextsAreMaskedHoweverTheirWritersSpellThem) {
+    std::mt19937 random(20260101);
+    struct Value {
+        const char* Text;
+        const char* Masked;
+    };
+    const Value kValues[] = {{R"("s3cr\"t")", R"("***")"}, {"12345", R"("***")"}, {R"({"k":["}"]})", R"("***")"},
+                             {"null", "null"}};
+    for (int depth = 1; depth <= 4; ++depth) {
+        for (int round = 0; round < 100; ++round) {
+            const Value& v = kValues[random() % std::size(kValues)];
+            const std::string inner = Inner(random, v.Text);
+            std::string text = inner;
+            for (int level = 0; level < depth; ++level) text = "{\"payload\":\"" + Encoded(text, random) + "\"}";
+            SCOPED_TRACE(text);
+
+            const std::string masked = MaskTokens(text);
+            EXPECT_TRUE(MayHoldToken(text));
+            std::string read = masked;
+            for (int level = 0; level < depth; ++level) {
+                ASSERT_EQ(read.rfind("{\"payload\":\"", 0), 0u) << read;
+                read = Decoded(std::string_view(read).substr(12, read.size() - 14));
+            }
+            std::string expected = inner;
+            expected.replace(expected.find(v.Text), std::strlen(v.Text), v.Masked);
+            EXPECT_EQ(read, expected);
+        }
+    }
+}
+
+// Seventeen levels down a quote takes 2^17 - 1 backslashes; the key is still found there.
+TEST(MaskTokensTest, FindsTheKeyManyLevelsDown) {
+    std::string text = R"({"token":"s3cr3t","n":1})";
+    std::string expected = R"({"token":"***","n":1})";
+    auto wrap = [](const std::string& t) {
+        std::string out = "{\"p\":\"";
+        for (const char c : t) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        return out + "\"}";
+    };
+    for (int level = 0; level < 17; ++level) {
+        text = wrap(text);
+        expected = wrap(expected);
+    }
+    EXPECT_TRUE(MayHoldToken(text));
+    EXPECT_TRUE(MaskTokens(text) == expected);
+}
+
+// The quick check must never turn away a text that masking would change: generated texts near
+// the key, and the nested spellings above broken at random places.
+TEST(MayHoldTokenTest, NeverSaysNoForATextThatMaskingChanges) {
+    std::mt19937 random(7);
+    static constexpr char kAlphabet[] = "\"\\u0027tokenTOKEN:{}[], \t\n1l2\\\"\\\\x/b";
+    size_t changed = 0;
+    auto check = [&](const std::string& text) {
+        const bool may = MayHoldToken(text);
+        const std::string masked = MaskTokens(text);
+        if (masked != text) ++changed;
+        if (!may) {
+            EXPECT_EQ(masked, text) << "the quick check turned away: " << text;
+        }
+    };
+    for (int round = 0; round < 200000; ++round) {
+        std::string text;
+        const size_t length = random() % 24;
+        for (size_t i = 0; i < length; ++i) {
+            // Pieces of the key's spellings now and then, single characters otherwise.
+            static const char* kPieces[] = {"\"token\"", "\\\"", "\\u0022", "\\\\u0022", "\\u0074", "\\\\u0074", ":\"",
+                                            "\\u005c", "tok", "en", "\\\\\\\""};
+            if (random() % 3 == 0) {
+                text += kPieces[random() % std::size(kPieces)];
+            } else {
+                text += kAlphabet[random() % (sizeof kAlphabet - 1)];
+            }
+        }
+        check(text);
+    }
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = Inner(random, "\"v\"");
+        for (int level = 0, depth = 1 + static_cast<int>(random() % 3); level < depth; ++level)
+            text = "{\"p\":\"" + Encoded(text, random) + "\"}";
+        for (int edit = 0, edits = 1 + static_cast<int>(random() % 3); edit < edits; ++edit) {
+            const size_t at = random() % text.size();
+            switch (random() % 3) {
+                case 0: text.erase(at, 1 + random() % 3); break;
+                case 1: text.insert(at, 1, kAlphabet[random() % (sizeof kAlphabet - 1)]); break;
+                default: text = text.substr(at); break;
+            }
+            if (text.empty()) text = "\"";
+        }
+        check(text);
+    }
+    // The generated texts do reach masking, or the check above would prove nothing.
+    EXPECT_GT(changed, 1000u);
 }
 
 TEST(ConsoleMaskingTest, SinksAndCallbacksSeeNoTokenValueAndOtherLinesUnchanged) {

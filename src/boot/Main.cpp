@@ -5,10 +5,9 @@
 #include "boot/CodeIntegrity.h"
 #include "boot/MockConfig.h"
 #include "bridge/QvnApi.h"
-#include "platform/archive/ZipReader.h"
+#include "platform/archive/StreamingAssetRead.h"
 #include "platform/base/Console.h"
 #include "platform/base/Exception.h"
-#include "platform/base/File.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/TestToolData.h"
@@ -48,22 +47,10 @@ std::shared_ptr<Platform::Http::IHttpClient>& InstalledClient() {
     return *client;
 }
 
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty()) return;
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
-}
-
-Main::Bytes ReadWholeFile(const std::string& path) {
-    Main::Bytes bytes;
-    switch (Platform::ReadWholeFile(path, bytes)) {
-        case Platform::FileReadStatus::Ok: return bytes;
-        case Platform::FileReadStatus::CannotOpen: throw Platform::InvalidOperationException("Cannot open " + path);
-        case Platform::FileReadStatus::CannotRead: break;
-    }
-    throw Platform::InvalidOperationException("Cannot read " + path);
 }
 
 // A Java object a call answered with; a null answer is a failure of the check that needed it.
@@ -284,45 +271,19 @@ Routine Main::LoadCodeBytes(std::string relativePath, BytesCallback callback) {
 
 Routine Main::LoadBytesFromPathCoroutine(std::string path, BytesCallback callback) {
     Console::Log("Main.LoadBytesFromPath called for " + path);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) {
-        Console::Log("File exists: " + path + ", reading bytes directly.");
-        Bytes bytes = ReadWholeFile(path);
-        if (callback) callback(std::move(bytes));
-        co_return;
-    }
-
-    std::string url = path;
-    if (!StartsWith(url, "http://") && !StartsWith(url, "https://") && !StartsWith(url, "jar:") &&
-        !StartsWith(url, "file://"))
-        url = "file://" + url;
-
-    std::optional<Bytes> bytes;
-    std::string error;
-    if (StartsWith(url, "jar:")) {
-        // A packaged archive's entry; the HTTP client has no such scheme.
-        try {
-            bytes = Platform::Archive::ReadJarUrl(url);
-        } catch (const std::exception& e) {
-            error = e.what();
+    Platform::Archive::StreamingAssetRead read(path);
+    if (read.IsFile()) Console::Log("File exists: " + path + ", reading bytes directly.");
+    read.Start(*HttpClient());
+    while (!read.IsDone()) co_await NextFrame();
+    if (!read.IsFile()) {
+        if (read.Result()) {
+            Console::Log("Successfully loaded bytes from " + path + " (url: " + read.Url() + ")");
+        } else {
+            Console::LogError("Failed to load bytes from path: " + path + ", url: " + read.Url() +
+                              ", error: " + read.Error());
         }
-    } else {
-        auto request = HttpClient()->Send(Platform::Http::HttpRequestMessage::Get(url));
-        while (!request->IsDone()) co_await NextFrame();
-        const auto& result = request->Result();
-        if (result.Succeeded())
-            bytes.emplace(result.Body.begin(), result.Body.end());
-        else
-            error = result.Error;
-        request.reset();
     }
-
-    if (bytes) {
-        Console::Log("Successfully loaded bytes from " + path + " (url: " + url + ")");
-    } else {
-        Console::LogError("Failed to load bytes from path: " + path + ", url: " + url + ", error: " + error);
-    }
-    if (callback) callback(std::move(bytes));
+    if (callback) callback(std::move(read.Result()));
 }
 
 bool Main::CheckAndUnloadAssembly(const std::string& assemblyName, const Module*& assembly) {

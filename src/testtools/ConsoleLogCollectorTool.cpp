@@ -9,9 +9,6 @@
 #include <iterator>
 #include <string>
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include "platform/base/Exception.h"
 #include "platform/base/TokenMask.h"
 #include "platform/base/File.h"
@@ -51,51 +48,6 @@ Color ColorOf(LogType type) {
         if (s.type == type) return s.color;
     return kPlain;
 }
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool IsAscii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// The code points of UTF-8 text, each simply case-folded (one code point to one, as an ordinal
-// comparison without regard to case needs). A byte that starts no valid sequence becomes a
-// value above the Unicode range, so it only ever matches the same byte.
-std::u32string Folded(std::string_view text) {
-    std::u32string out;
-    out.reserve(text.size());
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const int32_t length = static_cast<int32_t>(text.size());
-    for (int32_t i = 0; i < length;) {
-        const int32_t start = i;
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        out.push_back(c < 0 ? static_cast<char32_t>(0x110000 + bytes[start])
-                            : static_cast<char32_t>(u_foldCase(c, U_FOLD_CASE_DEFAULT)));
-    }
-    return out;
-}
-
-// A search text, compared ordinally without regard to case in every script the game's modes use.
-class CaseFreeNeedle {
-public:
-    explicit CaseFreeNeedle(std::string_view needle)
-        : _needle(needle), _ascii(IsAscii(needle)), _folded(Folded(needle)) {}
-    bool FoundIn(std::string_view haystack) const {
-        if (_ascii && IsAscii(haystack)) {  // ASCII folding is then the whole folding
-            auto it = std::search(haystack.begin(), haystack.end(), _needle.begin(), _needle.end(),
-                                  [](char a, char b) { return LowerAscii(a) == LowerAscii(b); });
-            return it != haystack.end();
-        }
-        const std::u32string folded = Folded(haystack);
-        return std::search(folded.begin(), folded.end(), _folded.begin(), _folded.end()) != folded.end();
-    }
-
-private:
-    std::string_view _needle;
-    bool _ascii;
-    std::u32string _folded;
-};
 
 // An integer with optional surrounding blanks and sign; none when it does not fit 32 bits.
 std::optional<int32_t> ParseInt(std::string_view text) {
@@ -156,7 +108,7 @@ void ConsoleLogCollectorTool::Awake() {
 }
 
 void ConsoleLogCollectorTool::OnEnable() {
-    _entries.clear();
+    ClearEntries();
     _queue->Clear();
     _scrollPos = {0, 0};
     _searchQuery.clear();
@@ -196,18 +148,52 @@ void ConsoleLogCollectorTool::DrainQueue() {
 }
 
 void ConsoleLogCollectorTool::Trim() {
-    while (_entries.size() > static_cast<size_t>(_maxEntries)) _entries.pop_front();
+    while (_entries.size() > static_cast<size_t>(_maxEntries)) {
+        _entries.pop_front();
+        if (!_folded.empty()) _folded.pop_front();
+    }
+}
+
+void ConsoleLogCollectorTool::ClearEntries() {
+    _entries.clear();
+    _folded.clear();
+}
+
+const CaseFreeSearch* ConsoleLogCollectorTool::Search() const {
+    if (_searchQuery.empty()) {
+        _folded.clear();  // folded lines are kept only while a search text is set
+        return nullptr;
+    }
+    if (!_search || _search->Needle() != _searchQuery) {
+        if (_search) _comparisonsBefore += _search->Comparisons();
+        _search.emplace(_searchQuery);
+    }
+    return &*_search;
+}
+
+const std::string& ConsoleLogCollectorTool::FoldedText(size_t index) const {
+    while (_folded.size() <= index) {
+        const LogEntry& e = _entries[_folded.size()];
+        _folded.push_back(CaseFreeSearch::Fold(e.Message + "\n" + e.StackTrace));
+        _foldedBytes += e.Message.size() + 1 + e.StackTrace.size();
+    }
+    return _folded[index];
+}
+
+ConsoleLogCollectorTool::SearchWork ConsoleLogCollectorTool::SearchWorkDone() const {
+    return {_foldedBytes, _comparisonsBefore + (_search ? _search->Comparisons() : 0)};
 }
 
 std::vector<ConsoleLogCollectorTool::LogEntry> ConsoleLogCollectorTool::FilteredEntries() const {
     std::vector<LogEntry> out;
-    const CaseFreeNeedle search(_searchQuery);
-    for (auto& e : _entries) {
+    const CaseFreeSearch* search = Search();
+    for (size_t i = 0; i < _entries.size(); ++i) {
+        const LogEntry& e = _entries[i];
         bool levelOn = e.Type == LogType::Error || e.Type == LogType::Exception ? _showError
                        : e.Type == LogType::Warning                             ? _showWarning
                                                                                 : _showLog;
         if (!levelOn) continue;
-        if (!_searchQuery.empty() && !search.FoundIn(e.Message + "\n" + e.StackTrace)) continue;
+        if (search && !search->FoundIn(FoldedText(i))) continue;
         out.push_back(e);
     }
     return out;
@@ -255,7 +241,7 @@ void ConsoleLogCollectorTool::OnGUI() {
     }
     GUILayout::FlexibleSpace();
     if (GUILayout::Button("清空", {GUILayout::Width(120), GUILayout::Height(32)})) {
-        _entries.clear();
+        ClearEntries();
         _queue->Clear();
         _statusText.clear();
     }

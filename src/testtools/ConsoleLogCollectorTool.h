@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/engine/Geometry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
+#include "testtools/CaseFreeSearch.h"
 
 namespace TestTools::Runtime {
 
@@ -63,17 +65,35 @@ public:
     const std::string& IpInput() const { return _ipInput; }
     bool IsUploading() const { return _isUploading; }
 
+    // Work of the search filter so far: bytes of lines folded, byte comparisons made.
+    struct SearchWork {
+        uint64_t FoldedBytes = 0;
+        uint64_t Comparisons = 0;
+    };
+    SearchWork SearchWorkDone() const;
+
 private:
     using Queue = Platform::ConcurrentQueue<LogEntry>;
 
     void DrainQueue();
     void Trim();
+    void ClearEntries();
+    // The search for the search text, none while it is empty.
+    const CaseFreeSearch* Search() const;
+    // The folded text (message, line break, stack trace) of the entry at index, folded once.
+    const std::string& FoldedText(size_t index) const;
     void DrawExport();
     void Export();
     Platform::Engine::Routine Upload(std::string filePath, std::string address);
 
     std::shared_ptr<Queue> _queue = std::make_shared<Queue>();  // shared with the log callback
     std::deque<LogEntry> _entries;
+    // While a search text is set: the folded texts of the oldest _folded.size() entries, made as
+    // the filter first needs them and dropped when the search text is emptied.
+    mutable std::deque<std::string> _folded;
+    mutable std::optional<CaseFreeSearch> _search;
+    mutable uint64_t _foldedBytes = 0;
+    mutable uint64_t _comparisonsBefore = 0;
     int32_t _maxEntries = 5000;
     Platform::Engine::Vector2 _scrollPos;
     std::string _searchQuery;

@@ -193,6 +193,55 @@ TEST_F(ConsoleTest, SearchIgnoresCaseInEveryScript) {
     }
 }
 
+// Searching runs on every pass: a long line is folded once, and each pass costs what the line
+// and the search text hold, not their product.
+TEST_F(ConsoleTest, EachLineIsFoldedOnceAndSearchedInStepWithItsLength) {
+    const std::string line(128 * 1024, 'a');
+    const std::string trace = "at Loader.Run()";
+    const uint64_t text = line.size() + 1 + trace.size();  // message, line break, stack trace
+    tool->HandleLog(line, trace, LogType::Log);
+    Tick();
+    struct Case {
+        const char* name;
+        std::string search;
+        size_t shown;
+    };
+    const Case kCases[] = {
+        {"the line's letter", std::string(2 * 1024, 'A'), 1},
+        {"the line's letter and another", std::string(2 * 1024 - 1, 'A') + "B", 0},
+        {"on into the trace", "aa\nAT LOADER", 1},
+    };
+    uint64_t folded = 0;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        gui->TypeText(kSearchLabel, c.search);
+        Tick();
+        folded += text;  // a search text set anew: the line is folded for it once
+        EXPECT_EQ(tool->SearchWorkDone().FoldedBytes, folded);
+        for (int pass = 0; pass < 4; ++pass) {
+            const auto before = tool->SearchWorkDone();
+            Tick();
+            const auto after = tool->SearchWorkDone();
+            EXPECT_EQ(after.FoldedBytes, before.FoldedBytes);
+            EXPECT_LE(after.Comparisons - before.Comparisons, 2 * text);
+        }
+        EXPECT_EQ(tool->FilteredEntries().size(), c.shown);
+        EXPECT_EQ(Shown().size(), c.shown);
+        gui->TypeText(kSearchLabel, "");  // no search text: the folded line is let go
+        Tick();
+        EXPECT_EQ(Shown().size(), 1u);
+    }
+    // Lines that come later are folded as they are first searched, and only those.
+    gui->TypeText(kSearchLabel, "loader");
+    Tick();
+    const uint64_t afterFirst = tool->SearchWorkDone().FoldedBytes;
+    tool->HandleLog("Loader done", "", LogType::Log);
+    Tick();
+    Tick();
+    EXPECT_EQ(tool->SearchWorkDone().FoldedBytes, afterFirst + std::string("Loader done\n").size());
+    EXPECT_EQ(Shown().size(), 2u);
+}
+
 TEST_F(ConsoleTest, TheAddressMustBeFourGroupsOfUpToThreeDigits) {
     EXPECT_EQ(tool->IpInput(), kDeviceAddress);
     struct Case {

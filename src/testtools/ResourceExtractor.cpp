@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -36,26 +37,95 @@ bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
     throw Platform::Exception(what + " " + path.string() + ": " + std::strerror(errno));
 }
 
-// Refuses a target reached through a symbolic link or a non-directory anywhere between root and
-// the target's parent, so nothing already on disk can redirect a write.
-void CheckParents(const fs::path& root, const fs::path& target) {
-    fs::path at = root;
-    auto rel = target.lexically_relative(root);
-    auto last = std::prev(rel.end());
-    for (auto it = rel.begin(); it != last; ++it) {
-        at /= *it;
-        std::error_code ec;
-        auto st = fs::symlink_status(at, ec);
-        if (ec || st.type() == fs::file_type::not_found) return;  // created below, fresh
-        if (st.type() != fs::file_type::directory)
-            throw Platform::Exception("Not a directory on the way to " + target.string() + ": " + at.string());
+// The folders between root and an entry, each opened by its name within the one above it, never
+// through a symbolic link, and created when missing: nothing already on disk can redirect a
+// write, and no path is looked up from the root again. The chain of the previous entry is kept,
+// so a new entry looks up only the parts it does not share with it. Only every kHeldEvery-th
+// folder and the deepest one stay open; a shared part between them is opened again, which bounds
+// both the descriptors held and the lookups per entry.
+class FolderChain {
+public:
+    explicit FolderChain(const fs::path& root) : _rootPath(root) {
+        _root = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (_root < 0) ThrowErrno("Cannot open", root);
     }
-}
+    ~FolderChain() {
+        for (auto& level : _levels)
+            if (level.fd >= 0) ::close(level.fd);
+        ::close(_root);
+    }
+    FolderChain(const FolderChain&) = delete;
+    FolderChain& operator=(const FolderChain&) = delete;
+
+    // The folder root/parts[0]/.../parts[n-1], made where missing. Throws for a symbolic link or
+    // anything but a folder on the way to target.
+    int Enter(const std::vector<std::string>& parts, size_t n, const fs::path& target) {
+        size_t shared = 0;
+        while (shared < _levels.size() && shared < n && _levels[shared].name == parts[shared]) ++shared;
+        while (_levels.size() > shared) Pop();
+        size_t from = shared;  // below the deepest shared folder still open
+        while (from > 0 && _levels[from - 1].fd < 0) --from;
+        _levels.resize(from);
+        for (size_t i = from; i < n; ++i) {
+            int parent = i == 0 ? _root : _levels[i - 1].fd;
+            int fd = OpenFolder(parent, parts[i], parts, i, target);
+            if (i > 0 && !Held(i - 1)) {
+                ::close(_levels[i - 1].fd);
+                _levels[i - 1].fd = -1;
+            }
+            _levels.push_back({parts[i], fd});
+        }
+        return n == 0 ? _root : _levels[n - 1].fd;
+    }
+    uint64_t Lookups() const { return _lookups; }
+    void CountLookup() { ++_lookups; }
+
+private:
+    static constexpr size_t kHeldEvery = 32;
+    struct Level {
+        std::string name;
+        int fd;  // -1 once closed
+    };
+    static bool Held(size_t index) { return index % kHeldEvery == kHeldEvery - 1; }
+    void Pop() {
+        if (_levels.back().fd >= 0) ::close(_levels.back().fd);
+        _levels.pop_back();
+    }
+    fs::path PathTo(const std::vector<std::string>& parts, size_t last) const {
+        std::string at = _rootPath.native();
+        for (size_t i = 0; i <= last; ++i) at += "/" + parts[i];
+        return at;
+    }
+    int OpenFolder(int parent, const std::string& name, const std::vector<std::string>& parts, size_t index,
+                   const fs::path& target) {
+        constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        ++_lookups;
+        int fd = ::openat(parent, name.c_str(), kFlags);
+        if (fd < 0 && errno == ENOENT) {
+            ++_lookups;
+            if (::mkdirat(parent, name.c_str(), 0755) != 0 && errno != EEXIST)
+                ThrowErrno("Cannot create", PathTo(parts, index));
+            ++_lookups;
+            fd = ::openat(parent, name.c_str(), kFlags);
+        }
+        if (fd >= 0) return fd;
+        if (errno == ENOTDIR || errno == ELOOP)
+            throw Platform::Exception("Not a directory on the way to " + target.string() + ": " +
+                                      PathTo(parts, index).string());
+        ThrowErrno("Cannot open", PathTo(parts, index));
+    }
+
+    fs::path _rootPath;
+    int _root = -1;
+    std::vector<Level> _levels;
+    uint64_t _lookups = 0;
+};
 
 class OutputFile {
 public:
-    explicit OutputFile(const fs::path& path) : _path(path) {
-        _fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    OutputFile(int folder, const std::string& name, const fs::path& path) : _path(path) {
+        // Non-blocking: a pipe found at the name fails at once instead of waiting for a reader.
+        _fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
         if (_fd < 0) ThrowErrno("Cannot create", path);
     }
     ~OutputFile() {
@@ -87,7 +157,7 @@ void WarnTooLarge(const std::string& name, uint64_t bytes) {
 
 }  // namespace
 
-std::optional<fs::path> ResourceExtractor::SafeEntryPath(const fs::path& root, std::string_view name) {
+std::optional<std::vector<std::string>> ResourceExtractor::SafeEntryParts(std::string_view name) {
     std::string n = Normalised(name);
     if (n.empty() || n.front() == '/') return std::nullopt;
     if (n.size() >= 2 && IsAsciiLetter(n[0]) && n[1] == ':') return std::nullopt;
@@ -102,8 +172,19 @@ std::optional<fs::path> ResourceExtractor::SafeEntryPath(const fs::path& root, s
         start = slash + 1;
     }
     if (parts.empty()) return std::nullopt;
-    fs::path target = root;
-    for (auto& p : parts) target /= p;
+    return parts;
+}
+
+std::optional<fs::path> ResourceExtractor::SafeEntryPath(const fs::path& root, std::string_view name) {
+    auto parts = SafeEntryParts(name);
+    if (!parts) return std::nullopt;
+    // Joined as text: appending to a path one part at a time costs in step with the parts so far.
+    std::string joined = root.native();
+    for (auto& p : *parts) {
+        if (!joined.empty() && joined.back() != '/') joined += '/';
+        joined += p;
+    }
+    fs::path target(std::move(joined));
     if (!IsBelow(root, target)) return std::nullopt;
     return target;
 }
@@ -122,11 +203,13 @@ bool ResourceExtractor::IsBelow(const fs::path& root, const fs::path& path) {
     return pi != p.end() && *pi != "..";
 }
 
-void ResourceExtractor::Extract(const fs::path& zipPath, const fs::path& root, uint64_t maxEntryBytes) {
+ResourceExtractor::Work ResourceExtractor::Extract(const fs::path& zipPath, const fs::path& root,
+                                                  uint64_t maxEntryBytes) {
     using Platform::Console;
     // The central directory gives every entry's declared size and its stored kind, so links
     // are recognised as links instead of turning into files.
     ZipReader reader = ZipReader::Open(zipPath, Platform::Archive::ZipReadMode::Directory);
+    FolderChain folders(root);
     std::vector<char> buffer(kBufferSize);
     while (auto entry = reader.NextEntry()) {
         if (entry->UndecodableName) {
@@ -134,18 +217,23 @@ void ResourceExtractor::Extract(const fs::path& zipPath, const fs::path& root, u
             continue;
         }
         std::string name = Normalised(entry->Name);
+        auto parts = SafeEntryParts(name);
         auto target = SafeEntryPath(root, name);
         bool plain = entry->Kind == EntryKind::File || entry->Kind == EntryKind::Directory;
-        if (!target || !plain) {
+        if (!parts || !target || !plain) {
             Console::LogWarning("跳过不安全的文件路径: " + name);
             continue;
         }
-        CheckParents(root, *target);
+        // Whatever is made must stay reachable by path, to be read and deleted again.
+        if (target->native().size() >= PATH_MAX) {
+            errno = ENAMETOOLONG;
+            ThrowErrno("Cannot create", *target);
+        }
         if (entry->Kind == EntryKind::Directory) {
-            fs::create_directories(*target);
+            folders.Enter(*parts, parts->size(), *target);
             continue;
         }
-        if (target->has_parent_path()) fs::create_directories(target->parent_path());
+        int folder = folders.Enter(*parts, parts->size() - 1, *target);
         if (entry->DeclaredSize && *entry->DeclaredSize > static_cast<int64_t>(maxEntryBytes)) {
             WarnTooLarge(name, static_cast<uint64_t>(*entry->DeclaredSize));
             continue;
@@ -153,7 +241,8 @@ void ResourceExtractor::Extract(const fs::path& zipPath, const fs::path& root, u
         uint64_t copied = 0;
         bool tooLarge = false;
         {
-            OutputFile out(*target);
+            folders.CountLookup();
+            OutputFile out(folder, parts->back(), *target);
             // Sizes are counted, not trusted: a header may declare less than the data holds.
             while (size_t got = reader.Read(buffer.data(), buffer.size())) {
                 copied += got;
@@ -166,13 +255,14 @@ void ResourceExtractor::Extract(const fs::path& zipPath, const fs::path& root, u
             out.Close();
         }
         if (tooLarge) {
-            std::error_code ec;
-            fs::remove(*target, ec);
+            folders.CountLookup();
+            ::unlinkat(folder, parts->back().c_str(), 0);
             WarnTooLarge(name, copied);
             continue;
         }
         Console::Log("解压文件: " + name);
     }
+    return {folders.Lookups()};
 }
 
 }  // namespace TestTools::Runtime

@@ -5,13 +5,25 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace TestTools::Runtime {
 
 class ResourceExtractor {
 public:
     static constexpr uint64_t kDefaultMaxEntryBytes = 104857600;  // 100 MiB
+
+    // What an extraction cost the file system.
+    struct Work {
+        // Names looked up within an open folder (each file-system call names one).
+        uint64_t Lookups = 0;
+    };
+
+    // The parts of the path below the folder that the entry named `name` goes to, or none when the
+    // name is unsafe (see SafeEntryPath).
+    static std::optional<std::vector<std::string>> SafeEntryParts(std::string_view name);
 
     // Where the entry named `name` goes below root, or none when the name is unsafe: after "\"
     // becomes "/", a name that is empty, absolute, starts with a drive ("C:"), holds a ".."
@@ -24,8 +36,9 @@ public:
     // Extracts the archive into root, which must exist. An entry is skipped when it is a link or
     // any other non-file, when its name is not UTF-8 or is unsafe, when it declares more than
     // maxEntryBytes, or once more than maxEntryBytes of its data have actually been copied (its
-    // partial file is then deleted).
-    static void Extract(const std::filesystem::path& zipPath, const std::filesystem::path& root,
+    // partial file is then deleted). Folders are walked down from root one name at a time, never
+    // through a link; an entry whose path would reach PATH_MAX bytes ends the extraction.
+    static Work Extract(const std::filesystem::path& zipPath, const std::filesystem::path& root,
                         uint64_t maxEntryBytes = kDefaultMaxEntryBytes);
 };
 

@@ -1,13 +1,11 @@
 #include "testtools/TestUIManager.h"
 
-#include <cctype>
-
+#include "platform/archive/StreamingAssetRead.h"
 #include "platform/base/Console.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GUI.h"
 #include "platform/engine/RuntimeInitializeOnLoad.h"
 #include "platform/engine/Screen.h"
-#include "platform/http/HttpRequestMessage.h"
 #include "testtools/PerformanceBaselineTool.h"
 #include "testtools/PlayerPrefsTestTool.h"
 #include "testtools/ResourceUpdater.h"
@@ -30,24 +28,11 @@ std::weak_ptr<TestUIManager>& InstanceSlot() {
     return s;
 }
 
-// A URL for a streaming-assets file: plain paths become file:// URLs, percent-encoded.
-std::string AssetUrl(const std::string& root, const std::string& file) {
+// A file below the streaming-assets path, whatever form that path takes.
+std::string AssetPath(const std::string& root, const std::string& file) {
     std::string path = root;
     if (!path.empty() && path.back() != '/') path += '/';
-    path += file;
-    if (path.find("://") != std::string::npos) return path;
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += kHex[c >> 4];
-            url += kHex[c & 15];
-        }
-    }
-    return url;
+    return path + file;
 }
 
 }  // namespace
@@ -79,19 +64,23 @@ void TestUIManager::Init() {
 }
 
 Routine TestUIManager::LoadWatermark() {
-    std::string url = AssetUrl(Application::streamingAssetsPath(), "buildData.txt");
     _isWatermarkLoading = true;
-    auto request = TestToolHttp::Client()->Send(Platform::Http::HttpRequestMessage::Get(url));
+    Platform::Archive::StreamingAssetRead read(AssetPath(Application::streamingAssetsPath(), "buildData.txt"));
+    std::string error;
+    try {
+        read.Start(*TestToolHttp::Client());
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
     // Polled through a plain loop: g++ 12 destroys the captures of a temporary lambda inside a
     // co_await expression twice.
-    while (!request->IsDone()) co_await NextFrame();
-    if (request->Result().Succeeded()) {
-        watermarkText = request->Result().Body;
+    while (error.empty() && !read.IsDone()) co_await NextFrame();
+    if (error.empty() && read.Result()) {
+        watermarkText.assign(read.Result()->begin(), read.Result()->end());
     } else {
         watermarkText = "buildData.txt not found";
-        Console::LogWarning("Load buildData.txt failed: " + request->Result().Error);
+        Console::LogWarning("Load buildData.txt failed: " + (error.empty() ? read.Error() : error));
     }
-    request.reset();
     _isWatermarkLoading = false;
     _isWatermarkLoaded = true;
 }

@@ -314,7 +314,7 @@ TEST_F(OverlayTest, TheWatermarkIsReadOnceFromStreamingAssets) {
     EXPECT_TRUE(console.Contains("Load buildData.txt failed: Couldn't read a file:// file"));
     EXPECT_EQ(http->Requests()[0]->Message().Url, "file://" + StreamingDir().string() + "/buildData.txt");
 
-    // Present, in a directory whose name needs escaping in a URL, read through libcurl.
+    // Present, in a directory whose name would need escaping in a URL.
     Engine::Instance().Reset();
     fs::path streaming = StreamingDir() / "build 42";
     WriteFile(streaming / "buildData.txt", "v1.2.3 (abc123)\n2026-01-01");
@@ -325,6 +325,42 @@ TEST_F(OverlayTest, TheWatermarkIsReadOnceFromStreamingAssets) {
     EXPECT_EQ(TestUIManager::Instance()->WatermarkText(), "v1.2.3 (abc123)\n2026-01-01");
     Tick();
     EXPECT_NE(gui->Find(GuiControlKind::Label, "v1.2.3 (abc123)\n2026-01-01"), nullptr);
+}
+
+// On a device the streaming-assets path lies inside the package archive.
+TEST_F(OverlayTest, TheWatermarkIsReadFromThePackageArchiveAFileUrlOrAPlainPath) {
+    const fs::path apk = StreamingDir() / "base.apk";
+    WriteFile(apk, ZipBuilder().File("assets/buildData.txt", "v2.0 (jar)").File("assets/other.txt", "x").Bytes());
+    WriteFile(StreamingDir() / "plain/buildData.txt", "v2.0 (plain)");
+    WriteFile(StreamingDir() / "url/buildData.txt", "v2.0 (url)");
+    struct Case {
+        std::string streaming;
+        std::string text;
+    };
+    const Case kCases[] = {
+        {"jar:file://" + apk.string() + "!/assets", "v2.0 (jar)"},
+        {"jar:file://" + apk.string() + "!/assets/", "v2.0 (jar)"},
+        {"file://" + (StreamingDir() / "url").string(), "v2.0 (url)"},
+        {(StreamingDir() / "plain").string(), "v2.0 (plain)"},
+        {"jar:file://" + apk.string() + "!/nothing", "buildData.txt not found"},
+    };
+    TestToolHttp::SetClient(std::make_shared<Platform::Http::CurlHttpClient>());  // file:// for real
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.streaming);
+        Engine::Instance().Reset();
+        console.Clear();
+        Application::SetPaths("", PersistentDir().string(), c.streaming);
+        TestUIManager::OnRuntimeMethodLoad();
+        ASSERT_TRUE(TickUntil([] { return TestUIManager::Instance()->WatermarkLoaded(); }));
+        EXPECT_EQ(TestUIManager::Instance()->WatermarkText(), c.text);
+        Tick();
+        EXPECT_NE(gui->Find(GuiControlKind::Label, c.text), nullptr);
+        if (c.text == "buildData.txt not found")
+            EXPECT_TRUE(console.Contains("Load buildData.txt failed: Entry nothing/buildData.txt not found in zip archive " +
+                                         apk.string()));
+        else
+            EXPECT_TRUE(console.Lines(Platform::LogLevel::Warning).empty());
+    }
 }
 
 TEST_F(OverlayTest, DestroyingTheOverlayClosesEveryToolAndHidesTheConsole) {

@@ -461,7 +461,7 @@ size_t CurlHttpRequest::TakeBody(const char* data, size_t size) {
     _result.DownloadedBytes += size;
     long status = 0;
     curl_easy_getinfo(_easy, CURLINFO_RESPONSE_CODE, &status);
-    if (_file && IsSuccessStatus(status)) {
+    if (_file && (!_http || IsSuccessStatus(status))) {
         if (std::fwrite(data, 1, size, _file) != size) {
             _failure.emplace(HttpOutcome::DataProcessingError, FileError("Cannot write", *_message.BodyFilePath, errno));
             return CURL_WRITEFUNC_ERROR;

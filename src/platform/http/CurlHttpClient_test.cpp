@@ -409,6 +409,14 @@ TEST_F(CurlHttpClientTest, FileUrlsReadTheFileByteForByte) {
     EXPECT_EQ(result.Outcome, HttpOutcome::Success) << result.Error;
     EXPECT_EQ(result.Body, bytes);
     EXPECT_EQ(result.StatusCode, 0);
+
+    // Into a file as well: a file URL has no status, and its body is no error reply.
+    HttpRequestMessage copy = HttpRequestMessage::Get("file://" + (dir / "data.bin").string());
+    copy.BodyFilePath = (dir / "copy.bin").string();
+    result = Run(copy);
+    EXPECT_EQ(result.Outcome, HttpOutcome::Success) << result.Error;
+    EXPECT_EQ(result.Body, "");
+    EXPECT_EQ(ReadFile(dir / "copy.bin"), bytes);
 }
 
 TEST_F(CurlHttpClientTest, FailuresAreReportedByKindWithInformativeText) {

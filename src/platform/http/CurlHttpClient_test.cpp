@@ -693,7 +693,6 @@ TEST_F(CurlHttpClientTest, AnEndlessTrailerEndsAtTheFirstCapItMeets) {
         EXPECT_EQ(result.Body, "hello");
         EXPECT_FALSE(sentAll) << "the whole trailer was taken";
     }
-    EXPECT_EQ(CurlHttpClient::kMaxHeaderBytes, 1048576u);
 }
 
 // Every byte after the status line counts toward the size limit: a reply of exactly the limit

@@ -486,6 +486,72 @@ TEST_F(MockDataProviderTest, FailuresAnswerNothingLogTheirLinesAndCacheNothing) 
     }
 }
 
+// A redirect is a transport failure whatever its body holds: a success envelope behind it is
+// neither answered nor cached, so a good server is asked again and its content is what is served.
+TEST_F(MockDataProviderTest, ARedirectIsATransportFailureAndItsBodyIsNeverCached) {
+    struct Case {
+        int Status;
+        const char* StatusLine;
+    };
+    constexpr Case kCases[] = {
+        {301, "HTTP/1.1 301 Moved Permanently"},
+        {302, "HTTP/1.1 302 Found"},
+        {307, "HTTP/1.1 307 Temporary Redirect"},
+        {308, "HTTP/1.1 308 Permanent Redirect"},
+    };
+    const auto roots = [](const char* name) {
+        return std::string(R"({"message":"ok","code":1,"data":{"roots":[{"rootId":1,"rootEn":")") + name +
+               R"("}],"wordPackList":[]}})";
+    };
+    const auto page = [](int count) {
+        return R"({"message":"ok","code":1,"data":{"count":)" + std::to_string(count) + R"(,"sections":[]}})";
+    };
+    MeanExamPageReq pageReq;
+    pageReq.ChnMeanId = 1;
+    // Every endpoint answers a success envelope under the status of the moment: "good" content
+    // under 200, "moved" content under a redirect.
+    std::atomic<int> status = 200;  // read on the server's thread
+    const auto moved = [&status] { return status != 200; };
+    server.On(MockDataProvider::kTopicResourcePath, [&](const httplib::Request&) {
+        return Reply{status, Envelope({Item(5, 7, moved() ? "moved" : "good")})};
+    });
+    server.On(MockDataProvider::kWordRootsPath,
+              [&](const httplib::Request&) { return Reply{status, roots(moved() ? "moved" : "good")}; });
+    server.On(MockDataProvider::kMeanExamPagePath, [&](const httplib::Request&) { return Reply{status, page(moved() ? 9 : 3)}; });
+
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Status);
+        MockDataProvider::ClearCaches();
+        status = c.Status;
+        const auto failed = [&c](const std::string& what) {
+            return std::vector<std::string>{what + "HTTP request failed: " + c.StatusLine,
+                                            "Response code: " + std::to_string(c.Status)};
+        };
+        console.Clear();
+        EXPECT_TRUE(Finish(MockDataProvider::GetTopicResourceData(5, std::vector<int32_t>{7})).empty());
+        EXPECT_EQ(Lines(LogLevel::Error), failed(""));
+        console.Clear();
+        EXPECT_FALSE(Finish(MockDataProvider::GetWordRootsByTopicId(7)).has_value());
+        EXPECT_EQ(Lines(LogLevel::Error), failed("WordRoots "));
+        console.Clear();
+        EXPECT_FALSE(Finish(MockDataProvider::GetMeanExamPage(pageReq)).has_value());
+        EXPECT_EQ(Lines(LogLevel::Error), failed("MeanExamPage "));
+
+        status = 200;
+        const size_t before = server.Seen().size();
+        auto topics = Finish(MockDataProvider::GetTopicResourceData(5, std::vector<int32_t>{7}));
+        ASSERT_EQ(Keys(topics), (std::vector<int32_t>{7}));
+        EXPECT_EQ(topics.Find(7)->Content, "good");
+        auto found = Finish(MockDataProvider::GetWordRootsByTopicId(7));
+        ASSERT_TRUE(found && found->Roots && found->Roots->size() == 1u);
+        EXPECT_EQ(found->Roots->front().RootEn, "good");
+        auto exam = Finish(MockDataProvider::GetMeanExamPage(pageReq));
+        ASSERT_TRUE(exam.has_value());
+        EXPECT_EQ(exam->Count, 3);
+        EXPECT_EQ(server.Seen().size() - before, 3u) << "a redirected reply was cached";
+    }
+}
+
 // A bad item ends the walk: the topics listed before it are answered, with the exception lines.
 TEST_F(MockDataProviderTest, ABadItemKeepsTheTopicsListedBeforeIt) {
     struct Case {
@@ -552,6 +618,16 @@ TEST_F(MockDataProviderTest, RepliesThatStallOrRunOnFailAsTransportFailuresWithi
          [head](Connection& c) {
              if (!c.Write(head + "Connection: close\r\n\r\n")) return;
              while (c.Write(std::string(1024, ' '))) {}
+         },
+         tooLarge, 200},
+        {"a whole chunked body, then a trailer that never ends",
+         [head](Connection& c) {
+             if (!c.Write(head + "Transfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n")) return;
+             // Bounded, so that a client that takes it all gets an answer instead of a hang.
+             const std::string line = "X-Trailer: " + std::string(1000, 't') + "\r\n";
+             for (size_t sent = 0; sent < (size_t{16} << 20); sent += line.size())
+                 if (!c.Write(line)) return;
+             c.Write("\r\n");
          },
          tooLarge, 200},
         {"a TLS handshake that is never answered", nullptr, "SSL connection timeout", 0},

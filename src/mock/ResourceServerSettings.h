@@ -24,8 +24,8 @@
 //     (QVN_RESOURCE_CONNECT_TIMEOUT_MS, 15000)
 //   ResourceNoProgressTimeoutMs                once connected, the longest stretch without a byte
 //     (QVN_RESOURCE_NO_PROGRESS_TIMEOUT_MS, 30000)
-//   ResourceMaxBodyBytes                       the largest reply body taken
-//     (QVN_RESOURCE_MAX_BODY_BYTES, 67108864 = 64 MiB)
+//   ResourceMaxBodyBytes                       the largest reply taken: every byte after the
+//     (QVN_RESOURCE_MAX_BODY_BYTES, 67108864 = 64 MiB)   status line, trailer lines included
 //   ResourceLowSpeedBytesPerSecond             once connected, the lowest average rate, judged
 //     (QVN_RESOURCE_LOW_SPEED_BYTES_PER_SECOND, 1024)
 //                                              over each stretch as long as the no-progress limit

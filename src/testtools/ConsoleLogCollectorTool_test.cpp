@@ -1,5 +1,6 @@
 #include "testtools/ConsoleLogCollectorTool.h"
 
+#include <atomic>
 #include <climits>
 #include <thread>
 
@@ -342,6 +343,36 @@ TEST_F(ConsoleTest, TheUploadReachesARealServerAsAMultipartTextFile) {
     EXPECT_EQ(received.content.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_EQ(agent, "Unity-iOS-App");
     EXPECT_EQ(tool->StatusText(), "上传成功: saved as unity_console_20260101_000000.log");
+}
+
+// A redirect is no upload, whatever its body says: the upload ends as a protocol error.
+TEST_F(ConsoleTest, ARedirectedUploadIsAProtocolError) {
+    LocalServer server;
+    std::atomic<int> status = 0;
+    server.server.Post("/upload_logs", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = status;
+        res.set_header("Location", "/elsewhere");
+        res.set_content("saved", "text/plain");
+    });
+    UseServer(server);
+    struct Case {
+        int status;
+        const char* text;
+    };
+    constexpr Case kCases[] = {
+        {301, "上传失败: ProtocolError / HTTP/1.1 301 Moved Permanently"},
+        {302, "上传失败: ProtocolError / HTTP/1.1 302 Found"},
+        {307, "上传失败: ProtocolError / HTTP/1.1 307 Temporary Redirect"},
+        {308, "上传失败: ProtocolError / HTTP/1.1 308 Permanent Redirect"},
+    };
+    gui->TypeText("IP", "127.0.0.1");
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.status);
+        status = c.status;
+        gui->PressButton("导出上传");
+        ASSERT_TRUE(TickUntil([&] { return !tool->IsUploading(); }));
+        EXPECT_EQ(tool->StatusText(), c.text);
+    }
 }
 
 TEST_F(ConsoleTest, FailedUploadsEndInTheStatusLine) {

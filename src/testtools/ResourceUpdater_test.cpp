@@ -251,10 +251,16 @@ TEST_F(SideLoaderTest, DownloadsThatFailKeepTheWorkingDirectoryAndSaySo) {
         std::string outcome;
         std::string error;  // the last error line
     };
+    // A redirect is no download, however good the archive it carries.
+    const std::string archive = ZipBuilder().File("Config/GameComConfig.json", R"({"mode":1})").Bytes();
     const Case kCases[] = {
         {"not found", 404, "missing", 0, "请求结果: ProtocolError", "资源更新失败: HTTP/1.1 404 Not Found"},
         {"empty body", 200, "", 0, "请求结果: Success", "下载的数据为空"},
         {"over the download cap", 200, std::string(5000, 'z'), 1000, "请求结果: DataProcessingError", ""},
+        {"moved permanently", 301, archive, 0, "请求结果: ProtocolError", "资源更新失败: HTTP/1.1 301 Moved Permanently"},
+        {"found", 302, archive, 0, "请求结果: ProtocolError", "资源更新失败: HTTP/1.1 302 Found"},
+        {"temporary redirect", 307, archive, 0, "请求结果: ProtocolError", "资源更新失败: HTTP/1.1 307 Temporary Redirect"},
+        {"permanent redirect", 308, archive, 0, "请求结果: ProtocolError", "资源更新失败: HTTP/1.1 308 Permanent Redirect"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -265,6 +271,7 @@ TEST_F(SideLoaderTest, DownloadsThatFailKeepTheWorkingDirectoryAndSaySo) {
         if (c.cap) options.MaxDownloadBytes = c.cap;
         Run(Updater(options));
         EXPECT_TRUE(console.Contains(c.outcome));
+        EXPECT_TRUE(console.Contains("HTTP状态码: " + std::to_string(c.status)));
         auto errors = Errors();
         ASSERT_EQ(errors.size(), 1u);
         if (!c.error.empty()) {

@@ -16,6 +16,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/http/ProxyEnvironment.h"
+
 namespace Platform::Http {
 namespace {
 
@@ -42,6 +44,14 @@ HttpOutcome OutcomeOf(CURLcode code) {
 std::string LimitExceeded(uint64_t limit) {
     return "The response body exceeds the limit of " + std::to_string(limit) + " bytes";
 }
+
+std::string HeadersExceeded() {
+    return "The response headers exceed the limit of " + std::to_string(CurlHttpClient::kMaxHeaderBytes) + " bytes";
+}
+
+// Only a final status of 200 to 299 is a reply; anything else, redirects included (they are not
+// followed), is the server's refusal.
+bool IsSuccessStatus(long status) { return status >= 200 && status <= 299; }
 
 std::string NoProgress(int64_t limitMs) {
     return "The transfer made no progress for " + std::to_string(limitMs) + " milliseconds";
@@ -138,21 +148,15 @@ private:
     bool OpenBodyFile(std::string& error);
     bool CommitBodyFile(std::string& error);
     size_t TakeBody(const char* data, size_t size);
+    size_t TakeHeaderLine(std::string_view line);
+    // Counts `size` more bytes toward MaxBodyBytes; false (with the failure noted) past it.
+    bool CountTowardLimit(size_t size);
 
     static size_t OnBody(char* data, size_t size, size_t count, void* self) {
         return static_cast<CurlHttpRequest*>(self)->TakeBody(data, size * count);
     }
     static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
-        auto* request = static_cast<CurlHttpRequest*>(self);
-        std::string_view line(data, size * count);
-        request->_lastProgress = SteadyClock::now();
-        request->_movedBytes += line.size();
-        // The last status line wins: interim 1xx answers come before the final one.
-        if (line.starts_with("HTTP/")) {
-            while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-            request->_statusLine = line;
-        }
-        return size * count;
+        return static_cast<CurlHttpRequest*>(self)->TakeHeaderLine(std::string_view(data, size * count));
     }
 
     std::shared_ptr<CurlHttpClient::Core> _core;
@@ -167,6 +171,9 @@ private:
     std::string _partPath;  // the body file while it is written; renamed on success
     std::string _url;       // as handed to curl (rewritten for VerifyHostName)
     std::string _statusLine;
+    bool _http = false;          // an http or https URL, whose replies carry a status
+    uint64_t _headerBytes = 0;   // header and trailer lines, status lines included
+    uint64_t _replyBytes = 0;    // everything after the status lines, toward MaxBodyBytes
     std::optional<std::pair<HttpOutcome, std::string>> _failure;  // raised inside a callback
     // The stall watch: it starts once the connection is up and restarts with every byte sent,
     // header line received or body byte received.
@@ -259,15 +266,22 @@ void CurlHttpRequest::EndIfStalled(SteadyClock::time_point now) {
 
 bool CurlHttpRequest::Configure(std::string& error) {
     _url = _message.Url;
+    UrlHandle url;
+    CurlText scheme, host;
+    const bool parsed = url.P && curl_url_set(url.P, CURLUPART_URL, _message.Url.c_str(), 0) == CURLUE_OK;
+    if (parsed && curl_url_get(url.P, CURLUPART_SCHEME, &scheme.P, 0) == CURLUE_OK)
+        _http = std::string_view(scheme.P) == "http" || std::string_view(scheme.P) == "https";
+    const bool hasHost = parsed && curl_url_get(url.P, CURLUPART_HOST, &host.P, 0) == CURLUE_OK;
+    // The URL as the caller wrote it decides the proxy, before the rewriting below. A URL curl
+    // cannot take apart goes nowhere near a proxy; curl reports what is wrong with it.
+    std::string proxy;
+    if (hasHost && scheme.P) proxy = ProxyEnvironment::FromProcess().ProxyFor(scheme.P, host.P);
     if (_message.VerifyHostName && !_message.VerifyHostName->empty()) {
         // Put the verified name into the URL (curl then sends it as SNI and Host and checks the
         // certificate against it) and dial the original host with CONNECT_TO.
         const std::string& name = *_message.VerifyHostName;
-        UrlHandle url;
-        CurlText host, port, rewritten;
-        if (!url.P || curl_url_set(url.P, CURLUPART_URL, _message.Url.c_str(), 0) != CURLUE_OK ||
-            curl_url_get(url.P, CURLUPART_HOST, &host.P, 0) != CURLUE_OK ||
-            curl_url_get(url.P, CURLUPART_PORT, &port.P, CURLU_DEFAULT_PORT) != CURLUE_OK ||
+        CurlText port, rewritten;
+        if (!hasHost || curl_url_get(url.P, CURLUPART_PORT, &port.P, CURLU_DEFAULT_PORT) != CURLUE_OK ||
             curl_url_set(url.P, CURLUPART_HOST, name.c_str(), 0) != CURLUE_OK ||
             curl_url_get(url.P, CURLUPART_URL, &rewritten.P, 0) != CURLUE_OK) {
             error = "Malformed URL or host name: " + _message.Url + " as " + name;
@@ -298,6 +312,11 @@ bool CurlHttpRequest::Configure(std::string& error) {
     if (_message.MaxBodyBytes > 0 && _message.MaxBodyBytes <= static_cast<uint64_t>(INT64_MAX))
         check(curl_easy_setopt(_easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(_message.MaxBodyBytes)));
     if (_connectTo) check(curl_easy_setopt(_easy, CURLOPT_CONNECT_TO, _connectTo));
+    // Set either way, so that curl's own reading of the environment, which would match no_proxy
+    // against the rewritten name, never applies. Through a proxy, https is tunnelled to the
+    // CONNECT_TO address and the request's own headers stay out of the CONNECT.
+    check(curl_easy_setopt(_easy, CURLOPT_PROXY, proxy.c_str()));
+    if (!proxy.empty()) check(curl_easy_setopt(_easy, CURLOPT_NOPROXY, ""));
     check(curl_easy_setopt(_easy, CURLOPT_WRITEFUNCTION, &CurlHttpRequest::OnBody));
     check(curl_easy_setopt(_easy, CURLOPT_WRITEDATA, static_cast<void*>(this)));
     check(curl_easy_setopt(_easy, CURLOPT_HEADERFUNCTION, &CurlHttpRequest::OnHeader));
@@ -405,18 +424,44 @@ bool CurlHttpRequest::CommitBodyFile(std::string& error) {
     return true;
 }
 
+bool CurlHttpRequest::CountTowardLimit(size_t size) {
+    if (_message.MaxBodyBytes > 0 && size > _message.MaxBodyBytes - _replyBytes) {
+        _failure.emplace(HttpOutcome::DataProcessingError, LimitExceeded(_message.MaxBodyBytes));
+        return false;
+    }
+    _replyBytes += size;
+    return true;
+}
+
+size_t CurlHttpRequest::TakeHeaderLine(std::string_view line) {
+    const size_t size = line.size();
+    _lastProgress = SteadyClock::now();
+    _movedBytes += static_cast<int64_t>(size);
+    // Curl's own cap on the header block leaves out the trailer lines after a chunked body, and
+    // curl keeps each line it hands over: without this cap an endless trailer grows for ever.
+    if (size > CurlHttpClient::kMaxHeaderBytes - _headerBytes) {
+        _failure.emplace(HttpOutcome::DataProcessingError, HeadersExceeded());
+        return 0;
+    }
+    _headerBytes += size;
+    // The last status line wins: interim 1xx answers come before the final one.
+    if (line.starts_with("HTTP/")) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+        _statusLine = line;
+        return size;
+    }
+    return CountTowardLimit(size) ? size : 0;
+}
+
 size_t CurlHttpRequest::TakeBody(const char* data, size_t size) {
     if (size == 0) return 0;
     _lastProgress = SteadyClock::now();
     _movedBytes += static_cast<int64_t>(size);
-    if (_message.MaxBodyBytes > 0 && size > _message.MaxBodyBytes - _result.DownloadedBytes) {
-        _failure.emplace(HttpOutcome::DataProcessingError, LimitExceeded(_message.MaxBodyBytes));
-        return CURL_WRITEFUNC_ERROR;
-    }
+    if (!CountTowardLimit(size)) return CURL_WRITEFUNC_ERROR;
     _result.DownloadedBytes += size;
     long status = 0;
     curl_easy_getinfo(_easy, CURLINFO_RESPONSE_CODE, &status);
-    if (_file && status < 400) {
+    if (_file && (!_http || IsSuccessStatus(status))) {
         if (std::fwrite(data, 1, size, _file) != size) {
             _failure.emplace(HttpOutcome::DataProcessingError, FileError("Cannot write", *_message.BodyFilePath, errno));
             return CURL_WRITEFUNC_ERROR;
@@ -435,7 +480,7 @@ void CurlHttpRequest::OnTransferDone(CURLcode code) {
     // A declared length over the limit stops the transfer before any body byte.
     if (code == CURLE_FILESIZE_EXCEEDED) return End(HttpOutcome::DataProcessingError, LimitExceeded(_message.MaxBodyBytes));
     if (code != CURLE_OK) return End(OutcomeOf(code), _errorBuffer[0] ? _errorBuffer : curl_easy_strerror(code));
-    if (status >= 400)
+    if (_http && !IsSuccessStatus(status))
         return End(HttpOutcome::ProtocolError, _statusLine.empty() ? "HTTP " + std::to_string(status) : _statusLine);
     std::string error;
     if (!CommitBodyFile(error)) return End(HttpOutcome::DataProcessingError, std::move(error));

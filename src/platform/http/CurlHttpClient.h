@@ -7,11 +7,21 @@
 // noticed on the first poll past it.
 //
 // TLS peers and host names are always verified. Only http, https and file URLs are accepted;
-// redirects are not followed. Curl's "Expect: 100-continue" is not sent unless the headers ask.
+// redirects are not followed, and a final status outside 200 to 299 ends the request as
+// ProtocolError. Curl's "Expect: 100-continue" is not sent unless the headers ask.
+//
+// A reply's header and trailer lines together get kMaxHeaderBytes, and every byte after the
+// status line counts toward the request's MaxBodyBytes; either cap ends the request as
+// DataProcessingError.
+//
+// Proxies: ProxyEnvironment decides from the URL as given (never from the verified host name),
+// so loopback and plain-http requests are always direct; curl's own reading of the proxy
+// variables is switched off.
 //
 // Threading: main-thread only, as IHttpClient says. Requests may outlive their client: the
 // client's destruction ends every pending request as ConnectionError.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +51,9 @@ public:
     // Blocks up to timeoutMs until a transfer has work to do, then polls. For tests and tools
     // that own their thread; never call it on the main thread.
     void WaitForActivity(int timeoutMs);
+
+    // The most bytes of header lines (status lines and trailers included) a reply may bring.
+    static constexpr uint64_t kMaxHeaderBytes = 1048576;
 
     // The error text of requests ended by the client's destruction.
     static constexpr const char* kClientClosed = "The HTTP client was closed";

@@ -8,11 +8,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <set>
@@ -123,15 +125,107 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 }
 
 // Polls the request, letting the client wait for socket activity in between, for at most
-// timeoutMs.
+// timeoutMs (kNoDeadline: for as long as it takes).
+constexpr int kNoDeadline = 0;
 bool WaitDone(CurlHttpClient& client, IHttpRequest& request, int timeoutMs = 10000) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!request.IsDone()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (timeoutMs != kNoDeadline && std::chrono::steady_clock::now() > deadline) return false;
         client.WaitForActivity(50);
     }
     return true;
 }
+
+bool SendAll(int socket, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Serves connections on 127.0.0.1 one after another until destroyed: keeps the head of each
+// request and hands the connection to the responder.
+class RawServer {
+public:
+    using Responder = std::function<void(int socket)>;
+    explicit RawServer(Responder responder) : _fd(QvnTest::LoopbackSocket(true, &_port)), _responder(std::move(responder)) {
+        _thread = std::thread([this] { Serve(); });
+    }
+    ~RawServer() {
+        shutdown(_fd, SHUT_RDWR);  // ends an accept still waiting
+        _thread.join();
+        close(_fd);
+    }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(_port); }
+    // One head per connection, in order.
+    std::vector<std::string> Heads() const {
+        std::lock_guard lock(_mutex);
+        return _heads;
+    }
+
+private:
+    void Serve() {
+        for (int client; (client = accept(_fd, nullptr, nullptr)) >= 0;) {
+            std::string head;
+            char buffer[4096];
+            while (head.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = recv(client, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                head.append(buffer, static_cast<size_t>(n));
+            }
+            {
+                std::lock_guard lock(_mutex);
+                _heads.push_back(head);
+            }
+            _responder(client);
+            close(client);
+        }
+    }
+
+    int _port = 0;
+    int _fd;
+    Responder _responder;
+    std::thread _thread;
+    mutable std::mutex _mutex;
+    std::vector<std::string> _heads;
+};
+
+// A proxy that only notes who came: it answers every request, CONNECT included, with 502.
+class RecordingProxy : public RawServer {
+public:
+    RecordingProxy()
+        : RawServer([](int socket) { SendAll(socket, "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"); }) {}
+    std::string Url() const { return "http://" + Address(); }
+};
+
+// Sets the proxy variables for one test (null: unset) and puts back what was there before.
+class ProxyVariables {
+public:
+    explicit ProxyVariables(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            _former.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            unsetenv(name);
+        }
+        for (const auto& [name, value] : values)
+            if (value) setenv(name, value, 1);
+    }
+    ~ProxyVariables() {
+        for (const auto& [name, value] : _former) {
+            if (value) setenv(name, value->c_str(), 1);
+            else unsetenv(name);
+        }
+    }
+    ProxyVariables(const ProxyVariables&) = delete;
+    ProxyVariables& operator=(const ProxyVariables&) = delete;
+
+private:
+    static constexpr const char* kNames[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                                             "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
+    std::vector<std::pair<const char*, std::optional<std::string>>> _former;
+};
 
 struct SeenRequest {
     std::string Method;
@@ -157,6 +251,12 @@ protected:
         routes.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("no such thing", "text/plain");
+        });
+        // A reply that looks like content under any status, and points elsewhere.
+        routes.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.matches[1]);
+            res.set_header("Location", "/hello");
+            res.set_content(R"({"code":1,"data":"moved"})", "application/json");
         });
         routes.Get(R"(/bytes/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "application/octet-stream");
@@ -204,9 +304,9 @@ protected:
         fs::remove_all(dir);
     }
 
-    HttpResult Run(HttpRequestMessage message) {
+    HttpResult Run(HttpRequestMessage message, int timeoutMs = 10000) {
         auto request = client->Send(std::move(message));
-        EXPECT_TRUE(WaitDone(*client, *request)) << "the request did not end";
+        EXPECT_TRUE(WaitDone(*client, *request, timeoutMs)) << "the request did not end";
         return request->Result();
     }
     SeenRequest Seen() {
@@ -309,6 +409,14 @@ TEST_F(CurlHttpClientTest, FileUrlsReadTheFileByteForByte) {
     EXPECT_EQ(result.Outcome, HttpOutcome::Success) << result.Error;
     EXPECT_EQ(result.Body, bytes);
     EXPECT_EQ(result.StatusCode, 0);
+
+    // Into a file as well: a file URL has no status, and its body is no error reply.
+    HttpRequestMessage copy = HttpRequestMessage::Get("file://" + (dir / "data.bin").string());
+    copy.BodyFilePath = (dir / "copy.bin").string();
+    result = Run(copy);
+    EXPECT_EQ(result.Outcome, HttpOutcome::Success) << result.Error;
+    EXPECT_EQ(result.Body, "");
+    EXPECT_EQ(ReadFile(dir / "copy.bin"), bytes);
 }
 
 TEST_F(CurlHttpClientTest, FailuresAreReportedByKindWithInformativeText) {
@@ -402,7 +510,7 @@ TEST_F(CurlHttpClientTest, ATrickleBelowTheLowestRateFailsAndOneAboveItIsAnswere
             EXPECT_EQ(result.Body, std::string(50, 'y'));
             continue;
         }
-        EXPECT_EQ(ToString(result.Outcome), "ConnectionError");
+        EXPECT_EQ(ToString(result.Outcome), ToString(HttpOutcome::ConnectionError));
         EXPECT_EQ(result.StatusCode, 200);
         EXPECT_EQ(result.Error, "The transfer was slower than " + std::to_string(c.BytesPerSecond) +
                                     " bytes per second over 300 milliseconds");
@@ -454,7 +562,8 @@ TEST_F(CurlHttpClientTest, DownloadsToAFileReplaceItOnlyWhenTheWholeBodyArrivedW
         const char* Body;
     };
     const Case cases[] = {
-        {"a body of exactly the limit", "/bytes/1000", 1000, HttpOutcome::Success, std::string(1000, 'x'), "", ""},
+        // The head counts toward the limit too; the exact bound is tested on a reply of known size.
+        {"a body within the limit", "/bytes/1000", 2000, HttpOutcome::Success, std::string(1000, 'x'), "", ""},
         {"a chunked body without limit", "/chunked/3000", 0, HttpOutcome::Success, std::string(3000, 'y'), "", ""},
         {"a declared length over the limit", "/bytes/1001", 1000, HttpOutcome::DataProcessingError, former, "exceeds the limit of 1000 bytes", ""},
         {"a chunked body running over the limit", "/chunked/5000", 1000, HttpOutcome::DataProcessingError, former, "exceeds the limit of 1000 bytes", ""},
@@ -495,11 +604,157 @@ TEST_F(CurlHttpClientTest, ABodyOverTheLimitIsRefusedWithoutBeingHeldWhole) {
         HttpRequestMessage message = HttpRequestMessage::Get(server.Url(c.Path));
         message.MaxBodyBytes = 1000;
         HttpResult result = Run(message);
-        EXPECT_EQ(ToString(result.Outcome), "DataProcessingError");
+        EXPECT_EQ(ToString(result.Outcome), ToString(HttpOutcome::DataProcessingError));
         EXPECT_EQ(result.StatusCode, 200);
         EXPECT_EQ(result.Error, "The response body exceeds the limit of 1000 bytes");
         EXPECT_LE(result.Body.size(), c.MostHeld);
         EXPECT_LE(result.DownloadedBytes, c.MostHeld);
+    }
+}
+
+// Redirects are not followed, and a final status outside 200 to 299 is no reply: its body,
+// however much it looks like content, is not taken as the content nor written to the file.
+TEST_F(CurlHttpClientTest, OnlyASuccessStatusIsAReply) {
+    struct Case {
+        int Status;
+        const char* StatusLine;  // null: a success
+    };
+    constexpr Case kCases[] = {
+        {200, nullptr},
+        {299, nullptr},
+        {300, "HTTP/1.1 300 Multiple Choice"},  // httplib's words
+        {301, "HTTP/1.1 301 Moved Permanently"},
+        {302, "HTTP/1.1 302 Found"},
+        {307, "HTTP/1.1 307 Temporary Redirect"},
+        {308, "HTTP/1.1 308 Permanent Redirect"},
+    };
+    const std::string body = R"({"code":1,"data":"moved"})";
+    const fs::path target = dir / "download";
+    for (const Case& c : kCases) {
+        for (bool toFile : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.Status) + (toFile ? " into a file" : ""));
+            WriteFile(target, "former");
+            HttpRequestMessage message = HttpRequestMessage::Get(server.Url("/status/" + std::to_string(c.Status)));
+            if (toFile) message.BodyFilePath = target.string();
+            HttpResult result = Run(message);
+
+            EXPECT_EQ(result.StatusCode, c.Status);
+            if (!c.StatusLine) {
+                EXPECT_EQ(ToString(result.Outcome), ToString(HttpOutcome::Success)) << result.Error;
+                EXPECT_EQ(result.Body, toFile ? "" : body);
+                EXPECT_EQ(ReadFile(target), toFile ? body : "former");
+                continue;
+            }
+            EXPECT_EQ(ToString(result.Outcome), ToString(HttpOutcome::ProtocolError));
+            EXPECT_EQ(result.Error, c.StatusLine);
+            EXPECT_EQ(result.Body, body);  // the redirect's own, never the target's
+            EXPECT_EQ(ReadFile(target), "former");
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "a partial file was left";
+        }
+    }
+}
+
+// A whole chunked body followed by trailer lines that never end: the headers' own cap, or the
+// reply's size limit when it is lower, ends the request, and the server is cut off long before
+// its bound.
+TEST_F(CurlHttpClientTest, AnEndlessTrailerEndsAtTheFirstCapItMeets) {
+    constexpr size_t kBound = size_t{64} << 20;
+    std::atomic<bool> sentAll = false;
+    RawServer endless([&sentAll](int socket) {
+        if (!SendAll(socket, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n")) return;
+        std::string lines;
+        for (int i = 0; i < 64; ++i) lines += "X-Trailer: " + std::string(1000, 't') + "\r\n";
+        for (size_t sent = 0; sent < kBound; sent += lines.size())
+            if (!SendAll(socket, lines)) return;
+        sentAll = SendAll(socket, "\r\n");
+    });
+    struct Case {
+        const char* Name;
+        uint64_t MaxBodyBytes;
+        std::string Error;
+    };
+    const Case kCases[] = {
+        {"no size limit", 0, "The response headers exceed the limit of 1048576 bytes"},
+        {"a size limit below the headers' cap", 65536, "The response body exceeds the limit of 65536 bytes"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        sentAll = false;
+        HttpRequestMessage message = HttpRequestMessage::Get("http://" + endless.Address() + "/endless");
+        message.MaxBodyBytes = c.MaxBodyBytes;
+        // Neither limit ends a reply that keeps coming this fast.
+        message.NoProgressTimeoutMs = 30000;
+        message.LowSpeedBytesPerSecond = 1024;
+        HttpResult result = Run(message, kNoDeadline);
+
+        EXPECT_EQ(ToString(result.Outcome), ToString(HttpOutcome::DataProcessingError));
+        EXPECT_EQ(result.StatusCode, 200);
+        EXPECT_EQ(result.Error, c.Error);
+        EXPECT_EQ(result.Body, "hello");
+        EXPECT_FALSE(sentAll) << "the whole trailer was taken";
+    }
+}
+
+// Every byte after the status line counts toward the size limit: a reply of exactly the limit
+// is taken, one byte less is refused.
+TEST_F(CurlHttpClientTest, TheSizeLimitCountsTheHeaderLinesAndTheBody) {
+    const std::string head = "HTTP/1.1 200 OK\r\n";
+    const std::string rest = "Content-Length: 2\r\nConnection: close\r\n\r\nok";
+    RawServer fixed([&](int socket) { SendAll(socket, head + rest); });
+    struct Case {
+        uint64_t Limit;
+        bool Taken;
+    };
+    const Case kCases[] = {{rest.size(), true}, {rest.size() - 1, false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Limit);
+        HttpRequestMessage message = HttpRequestMessage::Get("http://" + fixed.Address() + "/fixed");
+        message.MaxBodyBytes = c.Limit;
+        HttpResult result = Run(message);
+        if (c.Taken) {
+            EXPECT_EQ(ToString(result.Outcome), ToString(HttpOutcome::Success)) << result.Error;
+            EXPECT_EQ(result.Body, "ok");
+        } else {
+            EXPECT_EQ(ToString(result.Outcome), ToString(HttpOutcome::DataProcessingError));
+            EXPECT_EQ(result.Error, "The response body exceeds the limit of " + std::to_string(c.Limit) + " bytes");
+        }
+    }
+}
+
+// A plain-http or loopback server is dialled directly whatever the proxy settings say, also when
+// the request verifies another host name; the request's cookie never reaches the proxy.
+TEST_F(CurlHttpClientTest, ALoopbackOrPlainHttpServerIsNeverReachedThroughAProxy) {
+    RecordingProxy proxy;
+    const std::string proxyUrl = proxy.Url();
+    struct Case {
+        const char* Name;
+        const char* NoProxy;
+        const char* VerifyHostName;
+    };
+    constexpr Case kCases[] = {
+        {"no_proxy naming the address, a verified name", "localhost,127.0.0.1", "resource.test"},
+        {"no_proxy naming only the verified name", "resource.test", "resource.test"},
+        {"no no_proxy, a verified name", nullptr, "resource.test"},
+        {"no no_proxy", nullptr, nullptr},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        ProxyVariables variables({{"http_proxy", proxyUrl.c_str()}, {"HTTP_PROXY", proxyUrl.c_str()},
+                                  {"https_proxy", proxyUrl.c_str()}, {"all_proxy", proxyUrl.c_str()},
+                                  {"no_proxy", c.NoProxy}});
+        HttpRequestMessage message = HttpRequestMessage::Post(server.Url("/echo"), RawBody{"{}", "application/json"});
+        message.Headers = {{"Host", "resource.test"}, {"Cookie", "access_token=abc"}};
+        if (c.VerifyHostName) message.VerifyHostName = c.VerifyHostName;
+        HttpResult result = Run(message);
+
+        EXPECT_EQ(ToString(result.Outcome), ToString(HttpOutcome::Success)) << result.Error;
+        EXPECT_EQ(result.Body, "posted");
+        EXPECT_EQ(proxy.Heads(), std::vector<std::string>{}) << "the request went to the proxy";
+        const SeenRequest seen = Seen();
+        EXPECT_EQ(seen.Headers.count("Cookie"), 1u);
+        if (seen.Headers.count("Cookie")) {
+            EXPECT_EQ(seen.Headers.find("Cookie")->second, "access_token=abc");
+        }
     }
 }
 
@@ -608,6 +863,63 @@ TEST_F(CurlHttpsTest, TheCertificateIsVerifiedAgainstTheNameWhileTheAddressIsDia
             EXPECT_FALSE(result.Error.empty());
             EXPECT_EQ(result.Body, "");
         }
+    }
+}
+
+// https to a loopback server is dialled directly; https elsewhere goes through the user's proxy
+// unless no_proxy names the host as the URL gives it (not the verified name). Through the proxy,
+// the tunnel is asked for the configured address and the proxy sees none of the request's headers.
+TEST_F(CurlHttpsTest, TheProxyIsChosenByTheConfiguredHostAndNeverForLoopback) {
+    LocalServer server(std::make_unique<httplib::SSLServer>(Certs().CertPath("resource.test").c_str(),
+                                                            Certs().KeyPath("resource.test").c_str()));
+    server.Routes().Get("/topic", [](const httplib::Request&, httplib::Response& res) { res.set_content("direct", "text/plain"); });
+    ASSERT_TRUE(server.Start());
+    RecordingProxy proxy;
+    const std::string proxyUrl = proxy.Url();
+    const std::string elsewhere = "https://192.0.2.1:443/topic";  // an address reserved for documentation
+    struct Case {
+        const char* Name;
+        std::string Url;
+        const char* NoProxy;
+        const char* VerifyHostName;
+        bool ThroughProxy;
+    };
+    const Case kCases[] = {
+        {"loopback, no no_proxy", server.Url("/topic", "https"), nullptr, "resource.test", false},
+        {"elsewhere, no_proxy naming only the verified name", elsewhere, "resource.test", "resource.test", true},
+        {"elsewhere, no no_proxy", elsewhere, nullptr, nullptr, true},
+        {"elsewhere, no_proxy naming the address's network", elsewhere, "localhost, 192.0.2.0/24", "resource.test", false},
+    };
+    CurlHttpClientOptions options;
+    options.CaBundlePath = Certs().CaPath();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.Name);
+        ProxyVariables variables({{"http_proxy", proxyUrl.c_str()}, {"https_proxy", proxyUrl.c_str()},
+                                  {"HTTPS_PROXY", proxyUrl.c_str()}, {"no_proxy", c.NoProxy}});
+        CurlHttpClient client(options);
+        HttpRequestMessage message = HttpRequestMessage::Get(c.Url);
+        message.Headers = {{"Host", "resource.test"}, {"Cookie", "access_token=abc"}};
+        if (c.VerifyHostName) message.VerifyHostName = c.VerifyHostName;
+        // The documentation address answers nothing when dialled directly.
+        message.ConnectTimeoutMs = 1000;
+        const size_t before = proxy.Heads().size();
+        auto request = client.Send(message);
+        ASSERT_TRUE(WaitDone(client, *request, kNoDeadline));
+        const HttpResult& result = request->Result();
+        const auto heads = proxy.Heads();
+
+        if (!c.ThroughProxy) {
+            EXPECT_EQ(heads.size(), before) << "the request went to the proxy";
+            if (c.Url != elsewhere) {
+                EXPECT_EQ(ToString(result.Outcome), ToString(HttpOutcome::Success)) << result.Error;
+                EXPECT_EQ(result.Body, "direct");
+            }
+            continue;
+        }
+        ASSERT_EQ(heads.size(), before + 1) << "the request did not go to the proxy";
+        EXPECT_EQ(heads.back().substr(0, heads.back().find("\r\n")), "CONNECT 192.0.2.1:443 HTTP/1.1") << heads.back();
+        EXPECT_EQ(heads.back().find("access_token"), std::string::npos) << heads.back();
+        EXPECT_EQ(ToString(result.Outcome), ToString(HttpOutcome::ConnectionError));
     }
 }
 

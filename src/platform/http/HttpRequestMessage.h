@@ -68,10 +68,12 @@ struct HttpRequestMessage {
     // against this name, which is also sent as SNI and as the default Host.
     std::optional<std::string> VerifyHostName;
     // When set, a successful response body is streamed into this file (replacing it only once the
-    // whole body has arrived) and Body stays empty. Error-status bodies still go to Body.
+    // whole body has arrived) and Body stays empty. The body of any status outside 200 to 299
+    // still goes to Body.
     std::optional<std::string> BodyFilePath;
-    // The most response-body bytes accepted; 0 means no limit. More ends the request with
-    // DataProcessingError.
+    // The most reply bytes accepted after the status line: header lines, body and trailer lines;
+    // 0 means no limit. More ends the request with DataProcessingError. Header and trailer lines
+    // are capped on their own as well, whatever this says.
     uint64_t MaxBodyBytes = 0;
 
     static HttpRequestMessage Get(std::string url);

@@ -10,8 +10,8 @@ enum class HttpOutcome : int32_t {
     InProgress = 0,
     Success = 1,
     ConnectionError = 2,      // no complete exchange: refused, TLS failure, time-out, stall, abort, ...
-    ProtocolError = 3,        // the server answered with a status of 400 or more
-    DataProcessingError = 4,  // the reply arrived but could not be taken (size limit, file write)
+    ProtocolError = 3,        // the server's final status was outside 200 to 299 (redirects too)
+    DataProcessingError = 4,  // the reply arrived but could not be taken (size limits, file write)
 };
 
 // The member's name: "InProgress", "Success", "ConnectionError", ...
@@ -27,7 +27,7 @@ struct HttpResult {
     int64_t StatusCode = 0;
     // The response body, byte for byte (empty when streamed to BodyFilePath).
     std::string Body;
-    // Empty on success. ProtocolError: the status line, e.g. "HTTP/1.1 404 Not Found".
+    // Empty on success. ProtocolError: the status line, e.g. "HTTP/1.1 302 Found".
     // Otherwise the transport's own message, e.g. "Operation timed out after 200 milliseconds
     // with 0 bytes received", or one of ours ("Request aborted", size limit, file errors).
     std::string Error;

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/base/Exception.h"
+#include "platform/base/SeededHash.h"
 #include "study/Helper.h"
 #include "study/IdSet.h"
 #include "study/QuestionUtility.h"
@@ -183,7 +184,7 @@ float Context::GetProgress() const {
 
 std::vector<int32_t> Context::GetPreloadTopicsInOrder() const {
     std::vector<int32_t> order;
-    std::unordered_set<int32_t> seen;
+    std::unordered_set<int32_t, Platform::SeededHash<int32_t>> seen;
     auto add = [&](int32_t id) {
         if (seen.insert(id).second) order.push_back(id);
     };

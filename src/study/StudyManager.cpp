@@ -14,6 +14,7 @@
 #include "bridge/QvnApi.h"
 #include "mock/WordGameMock.h"
 #include "platform/base/Exception.h"
+#include "platform/base/SeededHash.h"
 #include "platform/json/Json.h"
 #include "study/GameState.h"
 #include "study/Helper.h"
@@ -121,7 +122,7 @@ std::string FaultOf(const Study::Context& context, int32_t stateCode, int32_t wi
     const IdSet records(recordIds);
     // A word with two records would be asked twice in one round, and the window would repeat it.
     if (records.HasRepeats()) {
-        std::unordered_set<int32_t> seen;
+        std::unordered_set<int32_t, Platform::SeededHash<int32_t>> seen;
         for (int32_t id : recordIds) {
             if (!seen.insert(id).second) return "two records for the word " + std::to_string(id);
         }
@@ -328,7 +329,7 @@ Study::Context StudyManager::CreateNewContext() const {
     const UBridge::WordGameModel& game = RequireGameInfo();
     if (game.LearningRoadMap) {
         records->reserve(game.LearningRoadMap->size());
-        std::unordered_set<int32_t> seen;
+        std::unordered_set<int32_t, Platform::SeededHash<int32_t>> seen;
         seen.reserve(game.LearningRoadMap->size());
         for (const UBridge::LearningWord& word : *game.LearningRoadMap) {
             // One record per word: a repeat would put the word twice into a round's window,

@@ -6,10 +6,12 @@
 #include <string_view>
 #include <type_traits>
 
+#include "bridge/records/ExamRecords.h"
 #include "bridge/records/MockConfigRecords.h"
 #include "bridge/records/WireRecords.h"
 #include "bridge/records/RecordTestSupport.h"
 #include "platform/json/Json.h"
+#include "support/CollidingKeys.h"
 
 namespace Quovina::App::UBridge {
 namespace {
@@ -200,6 +202,53 @@ TEST(WordGameRecords, availability_keys_name_review_three_ways) {
         ASSERT_TRUE(a.Availability);
         EXPECT_EQ(a.Availability->size(), 1u);
         EXPECT_TRUE(a.Availability->at(GameType::Review));
+    }
+}
+
+// The maps of a reply, read whole: the slots that finding every key visits.
+template <class T, auto Map>
+size_t ProbesOfRead(const std::string& prefix, const std::vector<std::string>& keys, const std::string& value) {
+    const auto map = Read<T>(prefix + QvnTest::ObjectText(keys, value) + "}").*Map;
+    EXPECT_TRUE(map && map->size() == keys.size());
+    return map ? map->ProbesToFindAll() : 0;
+}
+
+// Whoever sends a reply chooses its keys: meaning ids or game types that share their low bits,
+// or texts with one standard hash value, must not pile up in the maps read from it.
+TEST(WordGameRecords, maps_read_from_replies_spread_keys_chosen_to_collide) {
+    constexpr size_t Count = 24000;
+    using Probes = size_t (*)(const std::vector<std::string>&);
+    struct Case {
+        const char* what;
+        Probes probes;
+        std::vector<std::string> plain;
+        std::vector<std::string> chosen;
+    };
+    const Probes exams = [](const std::vector<std::string>& keys) {
+        return ProbesOfRead<ExamSearch, &ExamSearch::MeanExamMap>(R"({"meanExamMap":)", keys, "{}");
+    };
+    const Probes gameTypes = [](const std::vector<std::string>& keys) {
+        return ProbesOfRead<GameAvailability, &GameAvailability::Availability>(R"({"availability":)", keys, "true");
+    };
+    const Probes texts = [](const std::vector<std::string>& keys) {
+        return ProbesOfRead<CheckNextLevelRsp, &CheckNextLevelRsp::Availability>(R"({"availability":)", keys, "true");
+    };
+    const auto colliding = QvnTest::CollidingTexts(Count);
+    const Case cases[] = {
+        {"meaning ids, multiples of 2^16", exams, QvnTest::Decimal(QvnTest::Multiples(1, Count)),
+         QvnTest::Decimal(QvnTest::Multiples(int64_t(1) << 16, Count))},
+        {"meaning ids, multiples of 2^32", exams, QvnTest::Decimal(QvnTest::Multiples(1, Count)),
+         QvnTest::Decimal(QvnTest::Multiples(int64_t(1) << 32, Count))},
+        {"game types, multiples of 2^16", gameTypes, QvnTest::Decimal(QvnTest::Multiples(1, Count)),
+         QvnTest::Decimal(QvnTest::Multiples(int64_t(1) << 16, Count))},
+        {"texts with one standard hash", texts, QvnTest::ConsecutiveTexts(Count), colliding},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.probes == texts && !QvnTest::StandardHashCollides(colliding)) continue;
+        const size_t plain = c.probes(c.plain);
+        EXPECT_LE(plain, 3 * Count);
+        EXPECT_LE(c.probes(c.chosen), 2 * plain);
     }
 }
 

@@ -2,7 +2,8 @@
 // A map that keeps its entries in the order they were first inserted: iteration, and so JSON
 // writing and logging, follow that order (the order received, for a map that was read). Keys are
 // unique; assigning to a present key keeps its place. Lookups scan the few entries of a small map
-// and go through a hash index once it grows. Erasing is linear. Equality compares the entries in
+// and go through a hash index once it grows; the index hashes with the process's seed, since keys
+// read from outside may be chosen to collide. Erasing is linear. Equality compares the entries in
 // order, since the order is part of what is written.
 #include <cstddef>
 #include <cstdint>
@@ -12,9 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/SeededHash.h"
+
 namespace Platform {
 
-template <class K, class V, class Hash = std::hash<K>>
+template <class K, class V, class Hash = SeededHash<K>>
 class OrderedMap {
 public:
     using key_type = K;
@@ -128,6 +131,21 @@ public:
         _slots.clear();
         if (_entries.size() > LinearLimit) Rehash();
         return 1;
+    }
+
+    // The slots that finding every key visits, all told (a small map: the entries it scans): how
+    // well the index spreads these keys, for tests and benchmarks.
+    size_t ProbesToFindAll() const {
+        size_t probes = 0;
+        if (_slots.empty()) return _entries.size() * (_entries.size() + 1) / 2;
+        size_t mask = _slots.size() - 1;
+        for (size_t i = 0; i < _entries.size(); ++i) {
+            for (size_t s = Hash{}(_entries[i].first) & mask;; s = (s + 1) & mask) {
+                ++probes;
+                if (_slots[s] == i) break;
+            }
+        }
+        return probes;
     }
 
     friend bool operator==(const OrderedMap& a, const OrderedMap& b) { return a._entries == b._entries; }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/CollidingKeys.h"
+
 namespace Platform {
 namespace {
 
@@ -108,6 +110,39 @@ TEST(OrderedMapTest, CopiesAreIndependentAndAssignmentReplacesTheWhole) {
     small.clear();
     EXPECT_TRUE(small.empty());
     EXPECT_FALSE(small.contains(5));
+}
+
+// Keys read from outside may be chosen to share the low bits of their standard hash, which would
+// pile them into one cluster of the index: finding them all would then take some n * n / 2 probes.
+TEST(OrderedMapTest, KeysThatShareTheirLowBitsCostNoMoreProbesThanConsecutiveOnes) {
+    constexpr size_t Count = 24000;
+    auto probes = [](const std::vector<int64_t>& keys) {
+        OrderedMap<int64_t, int> map;
+        for (int64_t key : keys) map[key] = 0;
+        EXPECT_EQ(map.size(), keys.size());
+        return map.ProbesToFindAll();
+    };
+    const size_t consecutive = probes(QvnTest::Multiples(1, Count));
+    EXPECT_LE(consecutive, 3 * Count);
+    for (int shift : {8, 16, 32, 48}) {
+        SCOPED_TRACE(shift);
+        EXPECT_LE(probes(QvnTest::Multiples(int64_t(1) << shift, Count)), 2 * consecutive);
+    }
+}
+
+TEST(OrderedMapTest, TextsWithOneStandardHashCostNoMoreProbesThanOtherTexts) {
+    constexpr size_t Count = 24000;
+    const auto colliding = QvnTest::CollidingTexts(Count);
+    if (!QvnTest::StandardHashCollides(colliding)) GTEST_SKIP() << "the standard text hash is not the one these texts are made for";
+    auto probes = [](const std::vector<std::string>& keys) {
+        OrderedMap<std::string, int> map;
+        for (const auto& key : keys) map[key] = 0;
+        EXPECT_EQ(map.size(), keys.size());
+        return map.ProbesToFindAll();
+    };
+    const size_t other = probes(QvnTest::ConsecutiveTexts(Count));
+    EXPECT_LE(other, 3 * Count);
+    EXPECT_LE(probes(colliding), 2 * other);
 }
 
 }  // namespace

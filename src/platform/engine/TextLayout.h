@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/SeededHash.h"
+
 namespace Platform::Engine {
 
 // The text height, in GUI units, of a style whose font size is 0.
@@ -60,11 +62,8 @@ public:
     }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    using Map = std::unordered_map<std::string, V, Hash, std::equal_to<>>;
+    // The texts drawn include what the host and servers send (the console shows their replies).
+    using Map = std::unordered_map<std::string, V, SeededHash<std::string>, std::equal_to<>>;
     Map _now, _before;
 };
 

@@ -2,43 +2,23 @@
 
 #include <algorithm>
 
+#include "platform/base/TextCodes.h"
+
 namespace Quovina::App::UBridge {
 namespace {
 
 constexpr size_t npos = std::string_view::npos;
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // The value of `digits` hex digits at `at` (any letter case), or -1.
 int32_t HexAt(std::string_view text, size_t at, size_t digits) {
     if (at + digits > text.size()) return -1;
     int32_t value = 0;
     for (size_t k = at; k < at + digits; ++k) {
-        const int d = HexDigit(text[k]);
+        const int d = Platform::HexDigit(text[k]);
         if (d < 0) return -1;
         value = value * 16 + d;
     }
     return value;
-}
-
-// The character a JSON short escape stands for, or -1.
-int32_t ShortEscape(char c) {
-    switch (c) {
-        case '"': return '"';
-        case '\\': return '\\';
-        case '/': return '/';
-        case 'b': return '\b';
-        case 'f': return '\f';
-        case 'n': return '\n';
-        case 'r': return '\r';
-        case 't': return '\t';
-        default: return -1;
-    }
 }
 
 // The code point of the valid UTF-8 sequence at `at` and its length, or -1 and 1.
@@ -120,7 +100,7 @@ size_t TokenRedaction::MatchAt(std::string_view text, size_t at, std::vector<siz
             // The whole character as one JSON escape.
             if (unit.CodePoint >= 0 && text[p] == '\\' && p + 1 < text.size()) {
                 size_t length = 0;
-                if (ShortEscape(text[p + 1]) == unit.CodePoint) next.push_back(p + 2);
+                if (Platform::JsonShortEscape(text[p + 1]) == unit.CodePoint) next.push_back(p + 2);
                 if (JsonUnicodeAt(text, p, length) == unit.CodePoint) next.push_back(p + length);
             }
         }

@@ -3,29 +3,13 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "platform/base/TextCodes.h"
+
 namespace TestTools::Runtime {
 
 namespace {
 
 constexpr char32_t kUndecodableBase = 0x110000;
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {  // up to 0x1FFFFF: the undecodable bytes' forms fit as well
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 }  // namespace
 
@@ -38,7 +22,7 @@ std::string CaseFreeSearch::Fold(std::string_view text) {
         const int32_t start = i;
         UChar32 c;
         U8_NEXT(bytes, i, length, c);
-        AppendUtf8(out, c < 0 ? kUndecodableBase + bytes[start] : static_cast<char32_t>(u_foldCase(c, U_FOLD_CASE_DEFAULT)));
+        Platform::AppendUtf8(out, c < 0 ? kUndecodableBase + bytes[start] : static_cast<char32_t>(u_foldCase(c, U_FOLD_CASE_DEFAULT)));
     }
     return out;
 }

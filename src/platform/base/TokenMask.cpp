@@ -4,33 +4,14 @@
 #include <bit>
 #include <cstdint>
 
+#include "platform/base/TextCodes.h"
+
 namespace Platform {
 namespace {
 
 constexpr std::string_view kKey = "token";
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    c = Lower(c);
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
-// The character a JSON short escape stands for, or -1.
-int ShortEscape(char c) {
-    switch (c) {
-        case '"': return '"';
-        case '\\': return '\\';
-        case '/': return '/';
-        case 'b': return '\b';
-        case 'f': return '\f';
-        case 'n': return '\n';
-        case 'r': return '\r';
-        case 't': return '\t';
-        default: return -1;
-    }
-}
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -145,7 +126,7 @@ private:
                     l.HexValue = 0;
                     return;
                 }
-                decoded = ShortEscape(c);
+                decoded = JsonShortEscape(c);
             } else if (const int d = HexDigit(c); d >= 0) {
                 l.HexValue = l.HexValue * 16 + d;
                 if (++l.HexCount < 4) return;

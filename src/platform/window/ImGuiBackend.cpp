@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/base/TextCodes.h"
 #include "platform/engine/GUI.h"
 #include "platform/engine/Screen.h"
 
@@ -82,24 +83,6 @@ constexpr Color kBorder{0.55f, 0.55f, 0.6f, 1.0f};
 constexpr Color kBoxFill{0.2f, 0.2f, 0.22f, 0.75f};
 constexpr Color kCheck{0.92f, 0.92f, 0.92f, 1.0f};
 constexpr Color kScrollThumb{0.7f, 0.7f, 0.7f, 0.6f};
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // Drops the last character, a whole UTF-8 sequence.
 void DropLastCharacter(std::string& text) {
@@ -374,7 +357,7 @@ GuiAnswer ImGuiBackend::Draw(const GuiCall& call) {
             if (focused) {
                 for (const Edit& e : _edits) {
                     if (e.type == Edit::Type::Character) {
-                        AppendUtf8(answer.Text, e.codepoint);
+                        Platform::AppendUtf8(answer.Text, e.codepoint);
                     } else if (e.type == Edit::Type::Backspace) {
                         DropLastCharacter(answer.Text);
                     } else {

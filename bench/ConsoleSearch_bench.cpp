@@ -3,12 +3,9 @@
 // searched by Knuth-Morris-Pratt, beside the plain search over the line folded on every pass.
 // The folded search should grow in step with the line, the plain one with line times search.
 #include <benchmark/benchmark.h>
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
-#include <algorithm>
 #include <string>
 
+#include "support/PlainCaseSearch.h"
 #include "testtools/CaseFreeSearch.h"
 
 namespace {
@@ -19,21 +16,6 @@ using TestTools::Runtime::CaseFreeSearch;
 std::string Line(int64_t n) { return std::string(static_cast<size_t>(n), 'a'); }
 std::string Needle(int64_t n) { return std::string(static_cast<size_t>(n / 64 - 1), 'A') + "B"; }
 
-std::u32string PlainFolded(std::string_view text) {
-    std::u32string out;
-    out.reserve(text.size());
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const int32_t length = static_cast<int32_t>(text.size());
-    for (int32_t i = 0; i < length;) {
-        const int32_t start = i;
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        out.push_back(c < 0 ? static_cast<char32_t>(0x110000 + bytes[start])
-                            : static_cast<char32_t>(u_foldCase(c, U_FOLD_CASE_DEFAULT)));
-    }
-    return out;
-}
-
 void BM_SearchFoldedOnce(benchmark::State& state) {
     const std::string folded = CaseFreeSearch::Fold(Line(state.range(0)));
     const CaseFreeSearch search(Needle(state.range(0)));
@@ -43,11 +25,10 @@ void BM_SearchFoldedOnce(benchmark::State& state) {
 
 void BM_SearchPlainFoldedEachPass(benchmark::State& state) {
     const std::string line = Line(state.range(0));
-    const std::u32string needle = PlainFolded(Needle(state.range(0)));
+    const std::u32string needle = TestSupport::PlainFoldedCodePoints(Needle(state.range(0)));
     for (auto _ : state) {
-        const std::u32string folded = PlainFolded(line);
-        benchmark::DoNotOptimize(std::search(folded.begin(), folded.end(), needle.begin(), needle.end()) !=
-                                 folded.end());
+        const std::u32string folded = TestSupport::PlainFoldedCodePoints(line);
+        benchmark::DoNotOptimize(TestSupport::PlainFoldedFound(folded, needle));
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }

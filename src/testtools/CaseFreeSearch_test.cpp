@@ -1,33 +1,16 @@
 #include "testtools/CaseFreeSearch.h"
 
 #include <gtest/gtest.h>
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
-#include <algorithm>
 #include <random>
+
+#include "support/PlainCaseSearch.h"
 
 namespace TestTools::Runtime {
 namespace {
 
-// The plain search over whole code points that the folded bytes must agree with: each code point
-// simply folded, a byte that starts no valid sequence standing for itself above the Unicode range.
-std::u32string CodePoints(std::string_view text) {
-    std::u32string out;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const int32_t length = static_cast<int32_t>(text.size());
-    for (int32_t i = 0; i < length;) {
-        const int32_t start = i;
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        out.push_back(c < 0 ? static_cast<char32_t>(0x110000 + bytes[start])
-                            : static_cast<char32_t>(u_foldCase(c, U_FOLD_CASE_DEFAULT)));
-    }
-    return out;
-}
 bool PlainFound(std::string_view haystack, std::string_view needle) {
-    const std::u32string h = CodePoints(haystack), n = CodePoints(needle);
-    return std::search(h.begin(), h.end(), n.begin(), n.end()) != h.end();
+    return TestSupport::PlainFoldedFound(TestSupport::PlainFoldedCodePoints(haystack),
+                                         TestSupport::PlainFoldedCodePoints(needle));
 }
 
 bool Found(std::string_view haystack, std::string_view needle) {

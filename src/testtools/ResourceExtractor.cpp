@@ -175,18 +175,27 @@ std::optional<std::vector<std::string>> ResourceExtractor::SafeEntryParts(std::s
     return parts;
 }
 
-std::optional<fs::path> ResourceExtractor::SafeEntryPath(const fs::path& root, std::string_view name) {
-    auto parts = SafeEntryParts(name);
-    if (!parts) return std::nullopt;
-    // Joined as text: appending to a path one part at a time costs in step with the parts so far.
+namespace {
+
+// root/parts[0]/..., or none when that is not below root. Joined as text: appending to a path one
+// part at a time costs in step with the parts so far.
+std::optional<fs::path> JoinedBelow(const fs::path& root, const std::vector<std::string>& parts) {
     std::string joined = root.native();
-    for (auto& p : *parts) {
+    for (auto& p : parts) {
         if (!joined.empty() && joined.back() != '/') joined += '/';
         joined += p;
     }
     fs::path target(std::move(joined));
-    if (!IsBelow(root, target)) return std::nullopt;
+    if (!ResourceExtractor::IsBelow(root, target)) return std::nullopt;
     return target;
+}
+
+}  // namespace
+
+std::optional<fs::path> ResourceExtractor::SafeEntryPath(const fs::path& root, std::string_view name) {
+    auto parts = SafeEntryParts(name);
+    if (!parts) return std::nullopt;
+    return JoinedBelow(root, *parts);
 }
 
 bool ResourceExtractor::IsBelow(const fs::path& root, const fs::path& path) {
@@ -218,7 +227,7 @@ ResourceExtractor::Work ResourceExtractor::Extract(const fs::path& zipPath, cons
         }
         std::string name = Normalised(entry->Name);
         auto parts = SafeEntryParts(name);
-        auto target = SafeEntryPath(root, name);
+        auto target = parts ? JoinedBelow(root, *parts) : std::nullopt;
         bool plain = entry->Kind == EntryKind::File || entry->Kind == EntryKind::Directory;
         if (!parts || !target || !plain) {
             Console::LogWarning("跳过不安全的文件路径: " + name);
